@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Glyvarin need.
+# Does nothing when they are all present already.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+    libfreetype-dev libfontconfig-dev libbenchmark-dev
+    # fonts the tests draw with, and the bitmap fonts the viewer is tried on
+    fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine
+    # desktop check, PDF checks, fuzzing
+    xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
