@@ -37,8 +37,17 @@ using HFONT = std::uint32_t;
 // Largest cell height or average width, in pixels, that a display font may have.
 inline constexpr std::int32_t MaxFontPixels = 16384;
 
-// Creates a real font for the record and returns its handle, or 0 when the record asks
-// for a size beyond MaxFontPixels. Handles live in one program-wide table.
+// Creates a real font for the record and returns a fresh handle, or 0 when the record asks
+// for a height or width beyond MaxFontPixels. Handles live in one program-wide table and
+// are used on the user-interface thread only.
+//
+// lfHeight > 0 is the cell height (ascent + descent) in pixels: the whole pixel size whose
+// cell height comes closest is chosen. lfHeight < 0 is the em height, 0 the toolkit's
+// default size. lfWidth is the average character width (0: natural), met by stretching.
+// lfWeight keeps its 100..900 scale (0: normal). An empty face name lets the platform
+// choose its default sans-serif face; a name that names no installed family and fills all
+// 31 bytes of the record takes the first installed family, in list-box order, that begins
+// with those bytes; any other name goes to fontconfig's substitution.
 HFONT CreateFontIndirectA(const LOGFONT &logFont);
 
 // Frees the font; false for a handle that is not live.
@@ -84,15 +93,19 @@ private:
 };
 
 // Selects a font into the surface and returns the one selected before (0 for the
-// surface's default font). Selecting a handle that is not live changes nothing and
-// returns 0.
+// surface's default font). Selecting 0 puts the default font back. Selecting a non-zero
+// handle that is not live changes nothing and returns 0. A selected font that is deleted
+// later draws as the default font.
 HFONT SelectObject(DrawingSurface &surface, HFONT font);
 
 // Sets the extra space drawn after every character, in pixels; returns the old value.
 int SetTextCharacterExtra(DrawingSurface &surface, int extra);
 
-// Draws count bytes of 8-bit (Windows-1252) text with the top of the character cell at y
-// and the first character at x, in the selected font, underlined when the font is.
+// Draws count bytes of 8-bit (Windows-1252) text in black with the top of the character cell
+// at y and the first character at x, in the selected font, underlined when the font is.
+// Characters are placed one by one on their own advances (no kerning), each followed by
+// the surface's extra character spacing, the last one included; the underline spans the
+// whole advance. False for a negative count or missing text.
 bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count);
 
 } // namespace gv
