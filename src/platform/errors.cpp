@@ -25,6 +25,8 @@ QString standardErrorText(int code)
         return QStringLiteral("Path/File access error");
     case Err::PathNotFound:
         return QStringLiteral("Path not found");
+    case Err::PrinterError:
+        return QStringLiteral("Printer error");
     case Err::Cancel:
         return QStringLiteral("Cancel was selected.");
     default:

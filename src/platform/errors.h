@@ -17,6 +17,7 @@ inline constexpr int DiskFull = 61;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccess = 75;
 inline constexpr int PathNotFound = 76;
+inline constexpr int PrinterError = 482;
 inline constexpr int Cancel = 32755;
 } // namespace Err
 

@@ -109,6 +109,80 @@ double numericValue(QStringView text)
     return value;
 }
 
+namespace {
+
+bool isDigit(QChar c, int radix)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0' < radix;
+    if (radix == 16)
+        return (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
+    return false;
+}
+
+// True when the whole text, already trimmed, is one number of the forms numericValue reads.
+bool isWholeNumber(QStringView s)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    if (n >= 2 && s[0] == u'&') {
+        const QChar kind = s[1].toUpper();
+        const int radix = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
+        if (radix == 0 || n == 2)
+            return false;
+        for (i = 2; i < n; ++i) {
+            if (!isDigit(s[i], radix))
+                return false;
+        }
+        return true;
+    }
+    if (i < n && (s[i] == u'+' || s[i] == u'-'))
+        ++i;
+    bool digits = false;
+    bool period = false;
+    for (; i < n; ++i) {
+        if (isDigit(s[i], 10))
+            digits = true;
+        else if (s[i] == u'.' && !period)
+            period = true;
+        else
+            break;
+    }
+    if (!digits)
+        return false;
+    if (i < n) {
+        const QChar e = s[i].toUpper();
+        if (e != u'E' && e != u'D')
+            return false;
+        ++i;
+        if (i < n && (s[i] == u'+' || s[i] == u'-'))
+            ++i;
+        bool expDigits = false;
+        for (; i < n && isDigit(s[i], 10); ++i)
+            expDigits = true;
+        if (!expDigits)
+            return false;
+    }
+    return i == n;
+}
+
+} // namespace
+
+std::optional<double> strictNumericValue(QStringView text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && (text[first] == u' ' || text[first] == u'\t'))
+        ++first;
+    while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t'))
+        --last;
+    const QStringView trimmed = text.sliced(first, last - first);
+    if (!isWholeNumber(trimmed))
+        return std::nullopt;
+    return numericValue(trimmed);
+}
+
 double roundHalfEven(double value)
 {
     // nearbyint rounds in the current rounding mode, which is to-nearest-even.

@@ -14,6 +14,13 @@ namespace gv {
 // gives 0. The period is the decimal point whatever the locale.
 double numericValue(QStringView text);
 
+// The value of a text converted the way a property assignment converts it: the whole text,
+// blanks and tabs around it aside, must read as one number: an optional sign, digits with at
+// most one period, an optional E or D exponent, or an "&H" / "&O" integer. nullopt for
+// anything else, the empty text included (where the classic runtime raises Type mismatch).
+// A number too large for a double gives an infinity of its sign.
+std::optional<double> strictNumericValue(QStringView text);
+
 // Half-to-even rounding ("banker's rounding"): 40.5 -> 40, 2.5 -> 2, 1.5 -> 2.
 double roundHalfEven(double value);
 

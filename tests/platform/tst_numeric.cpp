@@ -14,6 +14,8 @@ class TestNumeric : public QObject
 private slots:
     void numericValue_data();
     void numericValue();
+    void strictNumericValue_data();
+    void strictNumericValue();
     void roundToInt32_data();
     void roundToInt32();
     void roundToInt16_data();
@@ -65,6 +67,47 @@ void TestNumeric::numericValue()
     QFETCH(QString, text);
     QFETCH(double, expected);
     QCOMPARE(gv::numericValue(text), expected);
+}
+
+void TestNumeric::strictNumericValue_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("isNumber");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("integer") << "12" << true << 12.0;
+    QTest::newRow("decimal") << "10.5" << true << 10.5;
+    QTest::newRow("blanks and tabs around") << " \t14 " << true << 14.0;
+    QTest::newRow("sign and exponent") << "-2.5E1" << true << -25.0;
+    QTest::newRow("D exponent") << "1d2" << true << 100.0;
+    QTest::newRow("leading period") << ".5" << true << 0.5;
+    QTest::newRow("trailing period") << "5." << true << 5.0;
+    QTest::newRow("hex") << "&H10" << true << 16.0;
+    QTest::newRow("octal") << "&o17" << true << 15.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("blanks only") << "   " << false << 0.0;
+    QTest::newRow("trailing letters") << "12pt" << false << 0.0;
+    QTest::newRow("blank inside") << "1 2" << false << 0.0;
+    QTest::newRow("second period") << "1.2.3" << false << 0.0;
+    QTest::newRow("exponent without digits") << "3E" << false << 0.0;
+    QTest::newRow("sign alone") << "-" << false << 0.0;
+    QTest::newRow("comma") << "10,5" << false << 0.0;
+    QTest::newRow("hex without digits") << "&H" << false << 0.0;
+    QTest::newRow("hex with a bad digit") << "&H1G" << false << 0.0;
+    QTest::newRow("octal with 8") << "&O18" << false << 0.0;
+    QTest::newRow("word") << "True" << false << 0.0;
+    QTest::newRow("line feed inside") << "1\n2" << false << 0.0;
+}
+
+void TestNumeric::strictNumericValue()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, isNumber);
+    QFETCH(double, expected);
+    const std::optional<double> value = gv::strictNumericValue(text);
+    QCOMPARE(value.has_value(), isNumber);
+    if (isNumber)
+        QCOMPARE(*value, expected);
 }
 
 void TestNumeric::roundToInt32_data()

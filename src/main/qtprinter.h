@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/pageprinter.h"
+#include "platform/printdialog.h"
+
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+namespace gv {
+
+// The printer object over a QPrinter: a real printer, or a PDF file when the printer's
+// output format is PDF. A PDF is written under a temporary name beside the chosen file and
+// put in its place only when it is whole, so an abandoned or failed document leaves no file
+// behind and an older file of that name stays as it was.
+class QtPrinter : public PagePrinter
+{
+public:
+    explicit QtPrinter(QPrinter &printer);
+    ~QtPrinter() override;
+
+protected:
+    int beginOutput() override;
+    int finishOutput(bool painted) override;
+
+private:
+    void dropTemporaryFile();
+
+    QPrinter &m_printer;
+    QString m_target;    // the PDF file the user chose; empty for a real printer
+    QString m_temporary; // where the PDF is written meanwhile
+};
+
+// The print dialog over QPrintDialog. The dialog configures the QPrinter that the printer
+// object prints to. The flags take away the page range and the selection; the print-to-file
+// box stays offered whatever the flags say, since the PDF printer is how a machine without
+// printers prints at all.
+class QtPrintDialog : public PrintDialog
+{
+public:
+    QtPrintDialog(QPrinter &printer, QWidget *parent);
+
+    int showPrinter() override;
+
+private:
+    QPrinter &m_printer;
+    QWidget *m_parent;
+};
+
+} // namespace gv

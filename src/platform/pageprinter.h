@@ -1,0 +1,91 @@
+#pragma once
+
+#include "platform/printer.h"
+
+#include <QFont>
+#include <QPointF>
+#include <QString>
+
+#include <vector>
+
+class QPagedPaintDevice;
+
+namespace gv {
+
+// The printer object over a paged paint device (a QPrinter, a QPdfWriter). Lines are laid
+// out on pages as they are printed, measured with the device's own font metrics; a line
+// that would run past the bottom of the printable area goes to the top of a new page, at
+// y = 0 as on the first page. Nothing is painted before EndDoc: the pages are painted onto
+// the device in one go then, so a document that is abandoned (KillDoc, or the object going
+// away first) never reaches the printer and leaves no half document behind.
+class PagePrinter : public Printer
+{
+public:
+    // The font a new printer object starts with, before the program sets one.
+    static inline const QString DefaultFontName = QStringLiteral("Arial");
+    static constexpr double DefaultFontSize = 10;
+    // The sizes the printer settles on: smaller ones print at the smallest, larger ones at
+    // the largest.
+    static constexpr double MinFontSize = 1;
+    static constexpr double MaxFontSize = 2160;
+
+    explicit PagePrinter(QPagedPaintDevice &device);
+    ~PagePrinter() override;
+
+    int setScaleLeft(double twips) override;
+    int setScaleTop(double twips) override;
+    int setCurrentX(double twips) override;
+    int setCurrentY(double twips) override;
+    int setFontName(const QString &name) override;
+    int setFontSize(double points) override;
+    int setFontBold(bool on) override;
+    int setFontUnderline(bool on) override;
+    int setFontItalic(bool on) override;
+    int printLine(const QString &text) override;
+    int endDoc() override;
+    int killDoc() override;
+
+    double currentX() const { return m_currentX; }
+    double currentY() const { return m_currentY; }
+    // The font as the printer settled it.
+    QFont font() const;
+    // Pages of the document begun so far; 0 when none is begun.
+    int pageCount() const;
+
+protected:
+    // Called at EndDoc before painting begins and after it ended, for a subclass that
+    // prepares the device's output (a file to write, a job to send). finishOutput learns
+    // whether painting succeeded; both return 0 or an error number.
+    virtual int beginOutput() { return Err::None; }
+    virtual int finishOutput(bool painted) { return painted ? Err::None : Err::PrinterError; }
+
+private:
+    struct Line
+    {
+        int page = 0;
+        QPointF baseline; // device pixels, from the printable area's top-left corner
+        QFont font;
+        QString text;
+    };
+
+    void discard();
+    int paint();
+
+    QPagedPaintDevice &m_device;
+    double m_scaleLeft = 0;
+    double m_scaleTop = 0;
+    double m_currentX = 0;
+    double m_currentY = 0;
+    QString m_fontName = DefaultFontName;
+    double m_fontSize = DefaultFontSize;
+    bool m_bold = false;
+    bool m_underline = false;
+    bool m_italic = false;
+
+    bool m_begun = false;
+    int m_page = 0;
+    int m_linesOnPage = 0;
+    std::vector<Line> m_lines;
+};
+
+} // namespace gv

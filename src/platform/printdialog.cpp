@@ -1,0 +1,17 @@
+#include "printdialog.h"
+
+#include "platform/errors.h"
+
+namespace gv {
+
+int ScriptedPrintDialog::showPrinter()
+{
+    if (failCode != 0)
+        return failCode;
+    shown.push_back({cancelError, flags});
+    if (cancel)
+        return cancelError ? Err::Cancel : Err::None;
+    return Err::None;
+}
+
+} // namespace gv

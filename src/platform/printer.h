@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/errors.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace gv {
+
+// The printer object: a page measured in twips (1440 to the inch) whose origin the program
+// moves with ScaleLeft and ScaleTop, a current position and a current font, printed on one
+// line at a time. A document begins with the first line printed and ends with EndDoc.
+// Every operation returns 0 or the error number that made it fail.
+class Printer
+{
+public:
+    virtual ~Printer() = default;
+
+    // The coordinates of the printable area's top-left corner: with -720, the point 0 lies
+    // half an inch in from that corner.
+    virtual int setScaleLeft(double twips) = 0;
+    virtual int setScaleTop(double twips) = 0;
+    virtual int setCurrentX(double twips) = 0;
+    virtual int setCurrentY(double twips) = 0;
+
+    virtual int setFontName(const QString &name) = 0;
+    virtual int setFontSize(double points) = 0;
+    virtual int setFontBold(bool on) = 0;
+    virtual int setFontUnderline(bool on) = 0;
+    virtual int setFontItalic(bool on) = 0;
+
+    // Prints the text at the current position in the current font, then moves the position
+    // to x = 0, one line height of that font lower.
+    virtual int printLine(const QString &text) = 0;
+    // Ends the document and hands it to the printer.
+    virtual int endDoc() = 0;
+    // Abandons the document begun since the last EndDoc: none of it reaches the printer.
+    virtual int killDoc() = 0;
+};
+
+// A printer object for tests: records every operation as a line of text ("ScaleLeft -720",
+// "FontName Arial", "FontBold True", "Print \"Arial (12)\"", "EndDoc", "KillDoc") and
+// can be told to fail at one of them.
+class RecordingPrinter : public Printer
+{
+public:
+    QStringList operations;
+    // The operation with this index, counted from 0 over every call, fails with failCode and
+    // is not recorded; -1: none fails.
+    int failAt = -1;
+    int failCode = Err::PrinterError;
+
+    // The texts printed so far, in order.
+    QStringList printedLines() const;
+
+    int setScaleLeft(double twips) override;
+    int setScaleTop(double twips) override;
+    int setCurrentX(double twips) override;
+    int setCurrentY(double twips) override;
+    int setFontName(const QString &name) override;
+    int setFontSize(double points) override;
+    int setFontBold(bool on) override;
+    int setFontUnderline(bool on) override;
+    int setFontItalic(bool on) override;
+    int printLine(const QString &text) override;
+    int endDoc() override;
+    int killDoc() override;
+
+private:
+    int record(const QString &operation);
+
+    int m_calls = 0;
+};
+
+} // namespace gv
