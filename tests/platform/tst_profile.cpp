@@ -1,0 +1,360 @@
+#include "platform/codepage.h"
+#include "platform/profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gv;
+
+namespace {
+
+// A file of these bytes; a null array means no file at all.
+QString makeFile(const QTemporaryDir &dir, const QByteArray &contents)
+{
+    const QString path = dir.filePath(QStringLiteral("glyvarin.ini"));
+    if (!contents.isNull()) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            qFatal("cannot write the test file");
+    }
+    return path;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Reads as the External Fonts window does: a buffer of 100 spaces, size 100.
+QString readDir(const QString &path)
+{
+    QByteArray buffer(100, ' ');
+    GetPrivateProfileStringA(QStringLiteral("Settings"), QStringLiteral("Dir"), QString(), buffer,
+                             100, path);
+    const qsizetype zero = buffer.indexOf('\0');
+    return fromAnsi(buffer.first(zero < 0 ? buffer.size() : zero));
+}
+
+} // namespace
+
+class TestProfile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void read_data();
+    void read();
+    void readLeavesTheRestOfTheBuffer();
+    void readNeverWritesPastTheBuffer();
+    void write_data();
+    void write();
+    void roundTrip_data();
+    void roundTrip();
+    void writeRefusesWhatALineCannotHold_data();
+    void writeRefusesWhatALineCannotHold();
+    void folderInsteadOfAFile();
+    void writeIntoAMissingFolderFails();
+    void garbageFile();
+};
+
+void TestProfile::read_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("defaultValue");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QString settings = QStringLiteral("Settings");
+    const QString dir = QStringLiteral("Dir");
+    const QByteArray plain = "[Settings]\r\nDir=/home/ann/fonts\r\n";
+    const QByteArray v99(99, 'x');
+    const QByteArray v150 = QByteArray(99, 'a') + QByteArray(51, 'b');
+
+    QTest::newRow("missing file") << QByteArray() << settings << dir << QString() << QByteArray();
+    QTest::newRow("missing file, default")
+        << QByteArray() << settings << dir << QStringLiteral("none") << QByteArray("none");
+    QTest::newRow("default loses trailing blanks")
+        << QByteArray() << settings << dir << QStringLiteral(" x  ") << QByteArray(" x");
+    QTest::newRow("empty file") << QByteArray("") << settings << dir << QString() << QByteArray();
+    QTest::newRow("found") << plain << settings << dir << QString()
+                           << QByteArray("/home/ann/fonts");
+    QTest::newRow("missing section")
+        << plain << QStringLiteral("Other") << dir << QStringLiteral("d") << QByteArray("d");
+    QTest::newRow("missing key") << plain << settings << QStringLiteral("Size")
+                                 << QStringLiteral("d") << QByteArray("d");
+    QTest::newRow("key in another section")
+        << QByteArray("[Other]\nDir=/a\n[Settings]\nSize=3\n") << settings << dir
+        << QStringLiteral("d") << QByteArray("d");
+    QTest::newRow("key before any section")
+        << QByteArray("Dir=/a\n[Settings]\n") << settings << dir << QString() << QByteArray();
+    QTest::newRow("case-insensitive names")
+        << QByteArray("[sETTINGS]\ndIR=/x\n") << settings << dir << QString() << QByteArray("/x");
+    QTest::newRow("lookup names case-insensitive")
+        << plain << QStringLiteral("SETTINGS") << QStringLiteral("dir") << QString()
+        << QByteArray("/home/ann/fonts");
+    QTest::newRow("blanks around names and value")
+        << QByteArray("  [ Settings ]  \n  Dir  =   /a b/c \t \n") << settings << dir << QString()
+        << QByteArray("/a b/c");
+    QTest::newRow("empty value") << QByteArray("[Settings]\nDir=\n") << settings << dir
+                                 << QStringLiteral("d") << QByteArray();
+    QTest::newRow("value with =") << QByteArray("[Settings]\nDir=a=b\n") << settings << dir
+                                  << QString() << QByteArray("a=b");
+    QTest::newRow("quotes removed") << QByteArray("[Settings]\nDir=\" /a \"\n") << settings << dir
+                                    << QString() << QByteArray(" /a ");
+    QTest::newRow("single quotes removed")
+        << QByteArray("[Settings]\nDir='x'\n") << settings << dir << QString() << QByteArray("x");
+    QTest::newRow("unmatched quote kept") << QByteArray("[Settings]\nDir=\"x'\n") << settings << dir
+                                          << QString() << QByteArray("\"x'");
+    QTest::newRow("backslashes as written")
+        << QByteArray("[Settings]\nDir=C:\\FONTS\\\n") << settings << dir << QString()
+        << QByteArray("C:\\FONTS\\");
+    QTest::newRow("commented-out key ignored")
+        << QByteArray("[Settings]\n;Dir=/old\nDir=/new\n") << settings << dir << QString()
+        << QByteArray("/new");
+    QTest::newRow("first of two keys") << QByteArray("[Settings]\nDir=/1\nDir=/2\n") << settings
+                                       << dir << QString() << QByteArray("/1");
+    QTest::newRow("first of two sections")
+        << QByteArray("[Settings]\nA=1\n[Other]\n[Settings]\nDir=/2\n") << settings << dir
+        << QStringLiteral("d") << QByteArray("d");
+    QTest::newRow("last line without line end")
+        << QByteArray("[Settings]\nDir=/end") << settings << dir << QString() << QByteArray("/end");
+    QTest::newRow("section without ]")
+        << QByteArray("[Settings\nDir=/x\n") << settings << dir << QString() << QByteArray("/x");
+    QTest::newRow("1252 bytes") << QByteArray("[Settings]\nDir=/caf\xe9\x80\n") << settings << dir
+                                << QString() << QByteArray("/caf\xe9\x80");
+    QTest::newRow("99 characters")
+        << QByteArray("[Settings]\nDir=" + v99 + "\n") << settings << dir << QString() << v99;
+    QTest::newRow("150 characters cut to 99") << QByteArray("[Settings]\nDir=" + v150 + "\n")
+                                              << settings << dir << QString() << v150.first(99);
+}
+
+void TestProfile::read()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, defaultValue);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = makeFile(dir, contents);
+
+    QByteArray buffer(100, ' ');
+    const std::uint32_t count =
+        GetPrivateProfileStringA(section, key, defaultValue, buffer, 100, path);
+    QCOMPARE(count, static_cast<std::uint32_t>(expected.size()));
+    QCOMPARE(buffer.first(count), expected);
+    QCOMPARE(buffer.at(count), '\0');
+    QCOMPARE(buffer.size(), 100);
+}
+
+void TestProfile::readLeavesTheRestOfTheBuffer()
+{
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, "[Settings]\nDir=/ab\n");
+    QByteArray buffer(10, ' ');
+    QCOMPARE(GetPrivateProfileStringA("Settings", "Dir", "", buffer, 10, path), 3u);
+    QCOMPARE(buffer, QByteArray("/ab\0      ", 10));
+
+    // Size 0 copies nothing, not even the 0.
+    QByteArray untouched(5, ' ');
+    QCOMPARE(GetPrivateProfileStringA("Settings", "Dir", "", untouched, 0, path), 0u);
+    QCOMPARE(untouched, QByteArray(5, ' '));
+}
+
+void TestProfile::readNeverWritesPastTheBuffer()
+{
+    // A size larger than the buffer is held to the buffer.
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, "[Settings]\nDir=/abcdefgh\n");
+    QByteArray buffer(4, ' ');
+    QCOMPARE(GetPrivateProfileStringA("Settings", "Dir", "", buffer, 100, path), 3u);
+    QCOMPARE(buffer, QByteArray("/ab\0", 4));
+}
+
+void TestProfile::write_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+
+    const QString settings = QStringLiteral("Settings");
+    const QString dir = QStringLiteral("Dir");
+
+    QTest::newRow("new file") << QByteArray() << settings << dir << QStringLiteral("/a")
+                              << QByteArray("[Settings]\nDir=/a\n");
+    QTest::newRow("empty file") << QByteArray("") << settings << dir << QStringLiteral("/a")
+                                << QByteArray("[Settings]\nDir=/a\n");
+    QTest::newRow("replace, CR LF kept")
+        << QByteArray("[Settings]\r\nDir=/old\r\n") << settings << dir << QStringLiteral("/new")
+        << QByteArray("[Settings]\r\nDir=/new\r\n");
+    QTest::newRow("replace keeps the file's spelling and everything else")
+        << QByteArray("; my settings\r\n[Other]\r\nDir=/other\r\nx = 1\r\n\r\n"
+                      "[SETTINGS]\r\n; the folder\r\n  dir = /old  \r\nSize=3\r\n")
+        << settings << dir << QStringLiteral("/new")
+        << QByteArray("; my settings\r\n[Other]\r\nDir=/other\r\nx = 1\r\n\r\n"
+                      "[SETTINGS]\r\n; the folder\r\ndir=/new\r\nSize=3\r\n");
+    QTest::newRow("new key goes after the section's last entry")
+        << QByteArray("[Settings]\nSize=3\n\n; next\n[Other]\nA=1\n") << settings << dir
+        << QStringLiteral("/a")
+        << QByteArray("[Settings]\nSize=3\nDir=/a\n\n; next\n[Other]\nA=1\n");
+    QTest::newRow("new key in an empty section")
+        << QByteArray("[Settings]\n[Other]\nA=1\n") << settings << dir << QStringLiteral("/a")
+        << QByteArray("[Settings]\nDir=/a\n[Other]\nA=1\n");
+    QTest::newRow("new section appended after a blank line")
+        << QByteArray("; comment\n[Other]\nA=1") << settings << dir << QStringLiteral("/a")
+        << QByteArray("; comment\n[Other]\nA=1\n\n[Settings]\nDir=/a\n");
+    QTest::newRow("section header without line end")
+        << QByteArray("[Settings]") << settings << dir << QStringLiteral("/a")
+        << QByteArray("[Settings]\nDir=/a\n");
+    QTest::newRow("empty value") << QByteArray("[Settings]\nDir=/old\n") << settings << dir
+                                 << QString() << QByteArray("[Settings]\nDir=\n");
+    QTest::newRow("backslashes not escaped")
+        << QByteArray() << settings << dir << QStringLiteral("C:\\FONTS\\")
+        << QByteArray("[Settings]\nDir=C:\\FONTS\\\n");
+    QTest::newRow("outer blanks quoted") << QByteArray() << settings << dir << QStringLiteral("/a ")
+                                         << QByteArray("[Settings]\nDir=\"/a \"\n");
+    QTest::newRow("1252 bytes") << QByteArray() << settings << dir
+                                << QString::fromUtf8("/caf\u00e9\u20ac")
+                                << QByteArray("[Settings]\nDir=/caf\xe9\x80\n");
+}
+
+void TestProfile::write()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, before);
+    QVERIFY(WritePrivateProfileStringA(section, key, value, path));
+    QCOMPARE(fileBytes(path), after);
+}
+
+void TestProfile::roundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("folder with /") << QStringLiteral("/home/ann/my fonts");
+    QTest::newRow("root") << QStringLiteral("/");
+    QTest::newRow("backslashes") << QStringLiteral("C:\\FONTS\\new\\");
+    QTest::newRow("double backslash") << QStringLiteral("\\\\server\\share");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks around") << QStringLiteral("  /a b  ");
+    QTest::newRow("in double quotes") << QStringLiteral("\"/quoted\"");
+    QTest::newRow("in single quotes") << QStringLiteral("'x'");
+    QTest::newRow("one quote") << QStringLiteral("\"");
+    QTest::newRow("semicolon and brackets") << QStringLiteral("/a;b/[c]=d");
+    QTest::newRow("1252 text") << QString::fromUtf8("/\u00c0\u00ff/\u0152\u2122");
+    QTest::newRow("99 characters") << QString(99, u'q');
+}
+
+void TestProfile::roundTrip()
+{
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, "[Settings]\nDir=/old\n");
+    QVERIFY(WritePrivateProfileStringA("Settings", "Dir", value, path));
+    QCOMPARE(readDir(path), value);
+    // Written twice, still one entry.
+    QVERIFY(WritePrivateProfileStringA("Settings", "Dir", value, path));
+    QCOMPARE(fileBytes(path).count("Dir="), 1);
+    QCOMPARE(readDir(path), value);
+}
+
+void TestProfile::writeRefusesWhatALineCannotHold_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("line feed in value") << "Settings"
+                                        << "Dir"
+                                        << "/a\n[Other]";
+    QTest::newRow("carriage return in value") << "Settings"
+                                              << "Dir"
+                                              << "/a\rb";
+    QTest::newRow("0 in value") << "Settings"
+                                << "Dir" << QString::fromLatin1("/a\0b", 4);
+    QTest::newRow("= in key") << "Settings"
+                              << "D=ir"
+                              << "/a";
+    QTest::newRow("key looks like a section") << "Settings"
+                                              << "[Dir"
+                                              << "/a";
+    QTest::newRow("key looks like a comment") << "Settings"
+                                              << ";Dir"
+                                              << "/a";
+    QTest::newRow("] in section") << "Set]tings"
+                                  << "Dir"
+                                  << "/a";
+    QTest::newRow("empty key") << "Settings"
+                               << " "
+                               << "/a";
+    QTest::newRow("empty section") << ""
+                                   << "Dir"
+                                   << "/a";
+}
+
+void TestProfile::writeRefusesWhatALineCannotHold()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QTemporaryDir dir;
+    const QByteArray before = "[Settings]\nDir=/old\n";
+    const QString path = makeFile(dir, before);
+    QVERIFY(!WritePrivateProfileStringA(section, key, value, path));
+    QCOMPARE(fileBytes(path), before);
+}
+
+void TestProfile::folderInsteadOfAFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("glyvarin.ini"));
+    QVERIFY(QDir().mkdir(path));
+    QByteArray buffer(100, ' ');
+    QCOMPARE(GetPrivateProfileStringA("Settings", "Dir", "d", buffer, 100, path), 1u);
+    QCOMPARE(buffer.first(2), QByteArray("d\0", 2));
+    QVERIFY(!WritePrivateProfileStringA("Settings", "Dir", "/a", path));
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(QDir(path).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+}
+
+void TestProfile::writeIntoAMissingFolderFails()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("no such folder/glyvarin.ini"));
+    QVERIFY(!WritePrivateProfileStringA("Settings", "Dir", "/a", path));
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestProfile::garbageFile()
+{
+    // Bytes of every value, 0 and lone CRs included, but no line that names the section.
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage += static_cast<char>((i * 7919 + 13) % 256 == '[' ? 'x' : (i * 7919 + 13) % 256);
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, garbage);
+
+    QCOMPARE(readDir(path), QString());
+
+    // Writing keeps what was there and adds the key, which then reads back.
+    QVERIFY(WritePrivateProfileStringA("Settings", "Dir", "/fonts", path));
+    const QByteArray after = fileBytes(path);
+    QVERIFY(after.startsWith(garbage));
+    QCOMPARE(readDir(path), QStringLiteral("/fonts"));
+}
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "tst_profile.moc"
