@@ -1,0 +1,75 @@
+#include "folderlist.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace gv {
+
+void sortNames(QStringList &names)
+{
+    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+        const int byLetters = a.compare(b, Qt::CaseInsensitive);
+        return byLetters != 0 ? byLetters < 0 : a < b;
+    });
+}
+
+QString FolderList::normalized(const QString &path)
+{
+    return QDir::cleanPath(QDir(path).absolutePath());
+}
+
+bool FolderList::canShow(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.isDir() && info.isReadable() && info.isExecutable();
+}
+
+FolderList::FolderList(const QString &folder, QObject *parent)
+    : QObject(parent), m_path(normalized(folder))
+{
+    refresh();
+}
+
+bool FolderList::setPath(const QString &path)
+{
+    if (!canShow(path))
+        return false;
+    const QString target = normalized(path);
+    if (target == m_path)
+        return true;
+    m_path = target;
+    refresh();
+    emit pathChanged();
+    return true;
+}
+
+void FolderList::refresh()
+{
+    m_entries.clear();
+
+    // The way down: the root, then each folder on the path, the current one last.
+    m_entries.push_back({QStringLiteral("/"), QStringLiteral("/"), 0, true});
+    const QStringList parts = m_path.split(u'/', Qt::SkipEmptyParts);
+    QString path;
+    for (const QString &part : parts) {
+        path += u'/' + part;
+        m_entries.push_back({path, part, static_cast<int>(m_entries.size()), true});
+    }
+    m_currentEntry = static_cast<int>(m_entries.size()) - 1;
+
+    // Hidden folders are listed: the user's own fonts live in ~/.fonts and ~/.local.
+    QStringList subfolders =
+        QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    sortNames(subfolders);
+    const int level = m_currentEntry + 1;
+    for (const QString &name : subfolders)
+        m_entries.push_back({QDir(m_path).filePath(name), name, level, false});
+
+    emit listChanged();
+}
+
+} // namespace gv

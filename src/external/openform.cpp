@@ -1,0 +1,200 @@
+#include "openform.h"
+
+#include "platform/codepage.h"
+#include "platform/profile.h"
+#include "platform/programpaths.h"
+#include "platform/uiservices.h"
+
+#include <QDir>
+
+#include <array>
+
+namespace gv {
+
+namespace {
+
+struct FileType
+{
+    const char *entry;
+    const char *pattern;
+};
+
+constexpr std::array<FileType, 3> FileTypes = {{
+    {"TrueType (*.ttf)", "*.ttf"},
+    {"Fonts (*.fon)", "*.fon"},
+    {"All Files (*.*)", "*.*"},
+}};
+
+QString startFolder(const OpenformConfig &config)
+{
+    return config.startFolder.isEmpty() ? QDir::currentPath() : config.startFolder;
+}
+
+} // namespace
+
+const QString Openform::SelectFileMessage = QStringLiteral("Please select a file.");
+const QString Openform::SettingsSection = QStringLiteral("Settings");
+const QString Openform::DirKey = QStringLiteral("Dir");
+
+ViewFunction viewitWith(ProgramStarter *starter, UiServices &ui)
+{
+    return [starter, &ui](const ViewRequest &request) {
+        if (starter)
+            viewit(request, *starter, ui);
+    };
+}
+
+Openform::Openform(ExternalFontsState &state, OpenformHost &host, UiServices &ui, ViewFunction view,
+                   const OpenformConfig &config, QObject *parent)
+    : QObject(parent), m_state(state), m_host(host), m_ui(ui), m_view(std::move(view)),
+      m_config(config), m_drives(config.driveRoots, startFolder(config)),
+      m_folders(startFolder(config)), m_files(startFolder(config))
+{
+    // The folder list reports every change of its folder, from the user or from code.
+    connect(&m_folders, &FolderList::pathChanged, this, &Openform::folderChange);
+}
+
+void Openform::setDirCaption(const QString &caption)
+{
+    m_dirCaption = caption;
+    emit dirCaptionChanged(caption);
+}
+
+void Openform::load()
+{
+    m_host.setTop(0);
+    m_host.setOuterWidth(OuterWidth);
+
+    // The saved folder arrives in a buffer of 100 spaces: at most 99 characters, then a 0.
+    QByteArray buffer(100, ' ');
+    GetPrivateProfileStringA(SettingsSection, DirKey, QString(), buffer, 100,
+                             m_config.settingsFile);
+    // Spaces come off both ends of the whole buffer, then the 0 that ended the value.
+    qsizetype begin = 0;
+    qsizetype end = buffer.size();
+    while (begin < end && buffer[begin] == ' ')
+        ++begin;
+    while (end > begin && buffer[end - 1] == ' ')
+        --end;
+    QByteArray saved = buffer.sliced(begin, end - begin);
+    if (saved.endsWith('\0'))
+        saved.chop(1);
+    const QString savedFolder = fromAnsi(saved);
+
+    m_host.setLeft((m_host.screenWidth() - m_host.outerWidth()) / 2);
+
+    m_fileTypes.clear();
+    for (const FileType &type : FileTypes)
+        m_fileTypes.append(QString::fromLatin1(type.entry));
+    emit fileTypesChanged();
+    chooseFileType(0);
+
+    m_files.setPattern(QStringLiteral("*.ttf"));
+    m_files.refresh();
+
+    // An empty or vanished folder fails here; the lists then stay where they started.
+    m_folders.setPath(savedFolder);
+
+    setDirCaption(m_folders.path());
+}
+
+void Openform::chooseFileType(int index)
+{
+    m_fileTypeIndex = index;
+    emit fileTypesChanged();
+    fileTypeChange();
+}
+
+void Openform::fileTypeChange()
+{
+    if (m_fileTypeIndex >= 0 && m_fileTypeIndex < static_cast<int>(FileTypes.size()))
+        m_files.setPattern(QString::fromLatin1(FileTypes[m_fileTypeIndex].pattern));
+    m_files.refresh();
+}
+
+void Openform::driveChange(int index)
+{
+    if (index < 0 || index >= m_drives.count())
+        return;
+    const DriveList::Drive drive = m_drives.drive(index);
+    // The drive's own folder, or its root when that folder has gone.
+    if (!m_folders.setPath(drive.folder) && !m_folders.setPath(drive.root)) {
+        m_ui.messageBox(QStringLiteral("The drive %1 cannot be read.").arg(drive.root),
+                        MsgStyle::OkExclamation, AppTitle);
+        // The lists stay on the drive and folder they showed.
+        emit m_drives.changed();
+        return;
+    }
+    m_folders.refresh();
+    m_drives.remember(m_folders.path());
+}
+
+void Openform::folderChange()
+{
+    m_files.setFolder(m_folders.path());
+    m_files.refresh();
+    m_files.setCurrentIndex(0); // fails on an empty list, which is fine
+    setDirCaption(m_folders.path());
+    m_state.currentDir = withTrailingSeparator(m_folders.path());
+    m_drives.remember(m_folders.path());
+}
+
+void Openform::viewCurrent()
+{
+    m_state.currentFile = m_files.currentName();
+    if (m_view)
+        m_view({m_state.currentDir, m_state.currentFile, m_maximized, m_config.programFolder});
+}
+
+void Openform::buttonClick(int index)
+{
+    if (index == CloseButton) {
+        m_host.closeWindow();
+        return;
+    }
+    if (index != OpenButton && index != NextButton && index != BackButton)
+        return;
+    if (m_files.count() == 0) {
+        m_ui.messageBox(SelectFileMessage, MsgStyle::OkExclamation, AppTitle);
+        return;
+    }
+    const int current = m_files.currentIndex();
+    switch (index) {
+    case OpenButton:
+        m_host.focusNext();
+        // With no current entry, Open starts at the first one.
+        if (current < 0)
+            m_files.setCurrentIndex(0);
+        viewCurrent();
+        break;
+    case NextButton:
+        if (m_files.count() >= current + 2) {
+            m_files.setCurrentIndex(current + 1);
+            viewCurrent();
+        } else {
+            m_ui.beep();
+        }
+        break;
+    case BackButton:
+        if (current > 0) {
+            m_files.setCurrentIndex(current - 1);
+            viewCurrent();
+        }
+        break;
+    }
+}
+
+void Openform::fileDoubleClick()
+{
+    // A double-click lands on an entry, so it acts as Open.
+    buttonClick(OpenButton);
+}
+
+void Openform::unload()
+{
+    // The result is not examined: a settings file that cannot be written costs only the
+    // remembered folder.
+    WritePrivateProfileStringA(SettingsSection, DirKey, m_dirCaption, m_config.settingsFile);
+}
+
+} // namespace gv

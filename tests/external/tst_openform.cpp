@@ -1,0 +1,634 @@
+#include "external/openform.h"
+#include "platform/uiservices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <vector>
+
+using namespace gv;
+
+namespace {
+
+// Records what the logic asks of its window.
+struct FakeHost : OpenformHost
+{
+    double top = -1;
+    double left = -1;
+    double outer = 6000;
+    double screen = 19200;
+    int focusNextCalls = 0;
+    int closeCalls = 0;
+    std::function<void()> onClose;
+
+    void setTop(double twips) override { top = twips; }
+    void setLeft(double twips) override { left = twips; }
+    void setOuterWidth(double twips) override { outer = twips; }
+    double outerWidth() const override { return outer; }
+    double screenWidth() const override { return screen; }
+    void focusNext() override { ++focusNextCalls; }
+    void closeWindow() override
+    {
+        ++closeCalls;
+        if (onClose)
+            onClose();
+    }
+};
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot create %s", qPrintable(path));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A small tree of folders:
+//   start/           the process's current folder stand-in, with start.ttf
+//   fonts/           a.ttf b.TTF Z.ttf c.fon noext readme.txt .hidden.ttf, folder sub.ttf
+//   one/             only.ttf
+//   empty/
+struct Tree
+{
+    QTemporaryDir dir;
+    QString start, fonts, one, empty, settings;
+
+    Tree()
+    {
+        if (!dir.isValid())
+            qFatal("no temporary folder");
+        const QString root = dir.path();
+        start = root + QStringLiteral("/start");
+        fonts = root + QStringLiteral("/fonts");
+        one = root + QStringLiteral("/one");
+        empty = root + QStringLiteral("/empty");
+        settings = root + QStringLiteral("/glyvarin.ini");
+        for (const QString &folder : {start, fonts, one, empty, fonts + QStringLiteral("/sub.ttf")})
+            QDir().mkpath(folder);
+        touch(start + QStringLiteral("/start.ttf"));
+        for (const char *name :
+             {"a.ttf", "b.TTF", "Z.ttf", "c.fon", "noext", "readme.txt", ".hidden.ttf"})
+            touch(fonts + u'/' + QString::fromLatin1(name));
+        touch(one + QStringLiteral("/only.ttf"));
+    }
+
+    void writeSettings(const QByteArray &contents) const
+    {
+        QFile file(settings);
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            qFatal("cannot write settings");
+    }
+};
+
+// One External Fonts window's logic over a tree, recording every viewing.
+struct Form
+{
+    ExternalFontsState &state;
+    FakeHost host;
+    ScriptedUiServices ui;
+    std::vector<ViewRequest> views;
+    Openform form;
+
+    Form(ExternalFontsState &s, const Tree &tree, QStringList driveRoots = {})
+        : state(s), form(s, host, ui, [this](const ViewRequest &r) { views.push_back(r); },
+                         {tree.settings, QStringLiteral("/opt/glyvarin/"), tree.start,
+                          driveRoots.isEmpty() ? QStringList{tree.dir.path()} : driveRoots})
+    {
+        host.onClose = [this] { form.unload(); };
+    }
+
+    QStringList viewedFiles() const
+    {
+        QStringList names;
+        for (const ViewRequest &r : views)
+            names.append(r.currentFile);
+        return names;
+    }
+};
+
+} // namespace
+
+class TestOpenform : public QObject
+{
+    Q_OBJECT
+private slots:
+    void patterns_data();
+    void patterns();
+    void fileListReadsMatchingVisibleFilesSorted();
+    void fileListCurrentEntry();
+    void folderListShowsTheWayDownThenSubfolders();
+    void folderListRefusesWhatItCannotShow();
+    void load_data();
+    void load();
+    void currentDirStaysEmptyUntilTheFirstFolderChange();
+    void fileTypeChange_data();
+    void fileTypeChange();
+    void viewing_data();
+    void viewing();
+    void viewRequestCarriesTheWindowState();
+    void closeWritesTheCaption();
+    void rootFolderGetsNoSecondSeparator();
+    void driveChange();
+    void unreadableDriveChangesNothing();
+};
+
+void TestOpenform::patterns_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<bool>("matches");
+
+    QTest::newRow("same case") << "a.ttf"
+                               << "*.ttf" << true;
+    QTest::newRow("other case") << "ARIAL.TTF"
+                                << "*.ttf" << true;
+    QTest::newRow("other extension") << "a.fon"
+                                     << "*.ttf" << false;
+    QTest::newRow("extension inside") << "a.ttf.bak"
+                                      << "*.ttf" << false;
+    QTest::newRow("star dot star, no extension") << "README"
+                                                 << "*.*" << true;
+    QTest::newRow("star dot star, dotted") << "x.y.z"
+                                           << "*.*" << true;
+    QTest::newRow("name dot star, no extension") << "abc"
+                                                 << "abc.*" << true;
+    QTest::newRow("question mark") << "a1.fon"
+                                   << "a?.FON" << true;
+    QTest::newRow("list, second") << "x.fon"
+                                  << "*.ttf;*.fon" << true;
+    QTest::newRow("list, none") << "x.otf"
+                                << "*.ttf;*.fon" << false;
+    QTest::newRow("brackets are plain") << "[a].ttf"
+                                        << "*.ttf" << true;
+}
+
+void TestOpenform::patterns()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, pattern);
+    QFETCH(bool, matches);
+    QCOMPARE(FileList::matches(name, pattern), matches);
+}
+
+void TestOpenform::fileListReadsMatchingVisibleFilesSorted()
+{
+    Tree tree;
+    FileList list(tree.fonts);
+    list.setPattern(QStringLiteral("*.ttf"));
+    list.refresh();
+    // Hidden files and a folder named like a font stay out; case plays no part in order.
+    QCOMPARE(list.names(), (QStringList{"a.ttf", "b.TTF", "Z.ttf"}));
+    list.setPattern(QStringLiteral("*.*"));
+    list.refresh();
+    QCOMPARE(list.names(),
+             (QStringList{"a.ttf", "b.TTF", "c.fon", "noext", "readme.txt", "Z.ttf"}));
+
+    QVERIFY(!list.setFolder(tree.fonts + QStringLiteral("/a.ttf")));
+    QVERIFY(!list.setFolder(tree.dir.path() + QStringLiteral("/missing")));
+    QCOMPARE(list.folder(), tree.fonts);
+}
+
+void TestOpenform::fileListCurrentEntry()
+{
+    Tree tree;
+    FileList list(tree.fonts);
+    list.setPattern(QStringLiteral("*.ttf"));
+    list.refresh();
+    QCOMPARE(list.currentIndex(), -1);
+    QCOMPARE(list.currentName(), QString());
+    QVERIFY(list.setCurrentIndex(2));
+    QCOMPARE(list.currentName(), QStringLiteral("Z.ttf"));
+    QVERIFY(!list.setCurrentIndex(3));
+    QVERIFY(!list.setCurrentIndex(-2));
+    QCOMPARE(list.currentIndex(), 2);
+    list.refresh();
+    QCOMPARE(list.currentIndex(), -1);
+
+    FileList none(tree.empty);
+    none.refresh();
+    QVERIFY(!none.setCurrentIndex(0));
+    QVERIFY(none.setCurrentIndex(-1));
+}
+
+void TestOpenform::folderListShowsTheWayDownThenSubfolders()
+{
+    Tree tree;
+    QDir().mkpath(tree.start + QStringLiteral("/beta"));
+    QDir().mkpath(tree.start + QStringLiteral("/Alpha"));
+    QDir().mkpath(tree.start + QStringLiteral("/.fonts"));
+    FolderList list(tree.start + QStringLiteral("/"));
+    QCOMPARE(list.path(), tree.start);
+
+    const auto &entries = list.entries();
+    const QStringList parts = tree.start.split(u'/', Qt::SkipEmptyParts);
+    QCOMPARE(entries.size(), static_cast<std::size_t>(1 + parts.size() + 3));
+    QCOMPARE(entries[0].path, QStringLiteral("/"));
+    QCOMPARE(entries[0].level, 0);
+    QCOMPARE(list.currentEntry(), static_cast<int>(parts.size()));
+    QCOMPARE(entries[list.currentEntry()].path, tree.start);
+    for (int i = 0; i <= list.currentEntry(); ++i) {
+        QVERIFY(entries[i].open);
+        QCOMPARE(entries[i].level, i);
+    }
+    QStringList subfolders;
+    for (std::size_t i = list.currentEntry() + 1; i < entries.size(); ++i) {
+        QVERIFY(!entries[i].open);
+        QCOMPARE(entries[i].level, list.currentEntry() + 1);
+        QCOMPARE(entries[i].path, tree.start + u'/' + entries[i].name);
+        subfolders.append(entries[i].name);
+    }
+    QCOMPARE(subfolders, (QStringList{".fonts", "Alpha", "beta"}));
+}
+
+void TestOpenform::folderListRefusesWhatItCannotShow()
+{
+    Tree tree;
+    FolderList list(tree.start);
+    int changes = 0;
+    connect(&list, &FolderList::pathChanged, [&] { ++changes; });
+
+    QVERIFY(!list.setPath(QString()));
+    QVERIFY(!list.setPath(tree.dir.path() + QStringLiteral("/missing")));
+    QVERIFY(!list.setPath(tree.start + QStringLiteral("/start.ttf")));
+    QCOMPARE(changes, 0);
+    QCOMPARE(list.path(), tree.start);
+
+    // The same folder, however written, is no change.
+    QVERIFY(list.setPath(tree.start + QStringLiteral("/../start/")));
+    QCOMPARE(changes, 0);
+
+    QVERIFY(list.setPath(tree.fonts));
+    QCOMPARE(changes, 1);
+    QCOMPARE(list.path(), tree.fonts);
+}
+
+void TestOpenform::load_data()
+{
+    QTest::addColumn<QByteArray>("settings");    // null: no settings file
+    QTest::addColumn<QString>("expectedFolder"); // "fonts" or "start"
+    QTest::addColumn<bool>("folderChanged");
+
+    QTest::newRow("names a folder")
+        << QByteArray("[Settings]\r\nDir=<fonts>\r\n") << "fonts" << true;
+    QTest::newRow("folder with a trailing /")
+        << QByteArray("[Settings]\nDir=<fonts>/\n") << "fonts" << true;
+    QTest::newRow("spaces around the value")
+        << QByteArray("[Settings]\nDir =   <fonts>   \n") << "fonts" << true;
+    QTest::newRow("missing folder")
+        << QByteArray("[Settings]\nDir=<root>/gone\n") << "start" << false;
+    QTest::newRow("names a file") << QByteArray("[Settings]\nDir=<fonts>/a.ttf\n") << "start"
+                                  << false;
+    QTest::newRow("empty value") << QByteArray("[Settings]\nDir=\n") << "start" << false;
+    QTest::newRow("no key") << QByteArray("[Settings]\nSize=3\n") << "start" << false;
+    QTest::newRow("no section") << QByteArray("[Other]\nDir=<fonts>\n") << "start" << false;
+    QTest::newRow("no settings file") << QByteArray() << "start" << false;
+    QTest::newRow("the folder it starts in")
+        << QByteArray("[Settings]\nDir=<start>\n") << "start" << false;
+    QTest::newRow("more than 99 characters cut")
+        << QByteArray("[Settings]\nDir=<fonts>/" + QByteArray(120, 'x') + "\n") << "start" << false;
+}
+
+void TestOpenform::load()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, expectedFolder);
+    QFETCH(bool, folderChanged);
+
+    Tree tree;
+    if (!settings.isNull()) {
+        settings.replace("<fonts>", tree.fonts.toLocal8Bit());
+        settings.replace("<start>", tree.start.toLocal8Bit());
+        settings.replace("<root>", tree.dir.path().toLocal8Bit());
+        tree.writeSettings(settings);
+    }
+    const QString folder = expectedFolder == QStringLiteral("fonts") ? tree.fonts : tree.start;
+
+    ExternalFontsState state;
+    Form f(state, tree);
+    QCOMPARE(f.form.dirCaption(), QStringLiteral("Dir:"));
+    f.form.load();
+
+    QCOMPARE(f.host.top, 0.0);
+    QCOMPARE(f.host.outer, 5625.0);
+    QCOMPARE(f.host.left, (19200.0 - 5625.0) / 2);
+    QCOMPARE(f.form.fileTypes(),
+             (QStringList{"TrueType (*.ttf)", "Fonts (*.fon)", "All Files (*.*)"}));
+    QCOMPARE(f.form.fileTypeIndex(), 0);
+    QCOMPARE(f.form.files().pattern(), QStringLiteral("*.ttf"));
+
+    QCOMPARE(f.form.folders().path(), folder);
+    QCOMPARE(f.form.files().folder(), folder);
+    QCOMPARE(f.form.dirCaption(), folder);
+    if (folderChanged) {
+        QCOMPARE(f.form.files().names(), (QStringList{"a.ttf", "b.TTF", "Z.ttf"}));
+        QCOMPARE(f.form.files().currentIndex(), 0);
+        QCOMPARE(state.currentDir, folder + u'/');
+    } else {
+        QCOMPARE(f.form.files().names(), QStringList{"start.ttf"});
+        QCOMPARE(f.form.files().currentIndex(), -1);
+        QCOMPARE(state.currentDir, QString());
+    }
+    QVERIFY(f.ui.messages.empty());
+    QVERIFY(f.views.empty());
+}
+
+void TestOpenform::currentDirStaysEmptyUntilTheFirstFolderChange()
+{
+    Tree tree;
+    ExternalFontsState state;
+    {
+        Form f(state, tree);
+        f.form.load();
+        QCOMPARE(state.currentDir, QString());
+        // A file viewed now has its bare name as its full name.
+        f.form.buttonClick(Openform::OpenButton);
+        QCOMPARE(f.views.size(), 1u);
+        QCOMPARE(f.views[0].currentDir, QString());
+        QCOMPARE(f.views[0].currentFile, QStringLiteral("start.ttf"));
+
+        QVERIFY(f.form.folders().setPath(tree.one));
+        QCOMPARE(state.currentDir, tree.one + u'/');
+        QCOMPARE(f.form.dirCaption(), tree.one);
+        QCOMPARE(f.form.files().names(), QStringList{"only.ttf"});
+        QCOMPARE(f.form.files().currentIndex(), 0);
+    }
+    // Both outlive the window; a new window reads its folder anew from the settings file.
+    QCOMPARE(state.currentDir, tree.one + u'/');
+    QCOMPARE(state.currentFile, QStringLiteral("start.ttf"));
+    Form again(state, tree);
+    again.form.load();
+    QCOMPARE(again.form.folders().path(), tree.start);
+    QCOMPARE(state.currentDir, tree.one + u'/');
+}
+
+void TestOpenform::fileTypeChange_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("names");
+
+    // new.fon appears after the list was first read: only re-reading finds it.
+    QTest::newRow("TrueType") << 0 << "*.ttf" << QStringList{"a.ttf", "b.TTF", "Z.ttf"};
+    QTest::newRow("Fonts") << 1 << "*.fon" << QStringList{"c.fon", "new.fon"};
+    QTest::newRow("All Files") << 2 << "*.*"
+                               << QStringList{"a.ttf", "b.TTF",      "c.fon", "new.fon",
+                                              "noext", "readme.txt", "Z.ttf"};
+    // Any other index keeps the pattern and still re-reads.
+    QTest::newRow("none chosen") << -1 << "*.fon" << QStringList{"c.fon", "new.fon"};
+}
+
+void TestOpenform::fileTypeChange()
+{
+    QFETCH(int, index);
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, names);
+
+    Tree tree;
+    tree.writeSettings("[Settings]\nDir=" + tree.fonts.toLocal8Bit() + "\n");
+    ExternalFontsState state;
+    Form f(state, tree);
+    f.form.load();
+    f.form.chooseFileType(1);
+    QVERIFY(f.form.files().setCurrentIndex(0));
+    touch(tree.fonts + QStringLiteral("/new.fon"));
+
+    f.form.chooseFileType(index);
+    QCOMPARE(f.form.files().pattern(), pattern);
+    QCOMPARE(f.form.files().names(), names);
+    QCOMPARE(f.form.files().currentIndex(), -1);
+}
+
+void TestOpenform::viewing_data()
+{
+    QTest::addColumn<QString>("folder"); // "fonts", "one" or "empty"
+    QTest::addColumn<int>("current");    // set before the action; -2: a change of file type
+    QTest::addColumn<int>("action");     // a button index, or -1 for a double-click
+    QTest::addColumn<QStringList>("viewed");
+    QTest::addColumn<int>("currentAfter");
+    QTest::addColumn<int>("messages");
+    QTest::addColumn<int>("beeps");
+    QTest::addColumn<int>("focusNext");
+
+    const int open = Openform::OpenButton;
+    const int next = Openform::NextButton;
+    const int back = Openform::BackButton;
+    const int dbl = -1;
+    const QStringList none;
+
+    for (int action : {open, next, back, dbl})
+        QTest::addRow("empty list, action %d", action)
+            << "empty" << -1 << action << none << -1 << 1 << 0 << 0;
+
+    QTest::newRow("one entry, Open")
+        << "one" << 0 << open << QStringList{"only.ttf"} << 0 << 0 << 0 << 1;
+    QTest::newRow("one entry, Next beeps") << "one" << 0 << next << none << 0 << 0 << 1 << 0;
+    QTest::newRow("one entry, Back silent") << "one" << 0 << back << none << 0 << 0 << 0 << 0;
+    QTest::newRow("one entry, double-click")
+        << "one" << 0 << dbl << QStringList{"only.ttf"} << 0 << 0 << 0 << 1;
+
+    QTest::newRow("first entry, Next")
+        << "fonts" << 0 << next << QStringList{"b.TTF"} << 1 << 0 << 0 << 0;
+    QTest::newRow("first entry, Back silent") << "fonts" << 0 << back << none << 0 << 0 << 0 << 0;
+    QTest::newRow("middle entry, Open")
+        << "fonts" << 1 << open << QStringList{"b.TTF"} << 1 << 0 << 0 << 1;
+    QTest::newRow("last entry, Next beeps") << "fonts" << 2 << next << none << 2 << 0 << 1 << 0;
+    QTest::newRow("last entry, Back")
+        << "fonts" << 2 << back << QStringList{"b.TTF"} << 1 << 0 << 0 << 0;
+
+    QTest::newRow("no current entry, Next takes the first")
+        << "fonts" << -1 << next << QStringList{"a.ttf"} << 0 << 0 << 0 << 0;
+    QTest::newRow("no current entry, Back silent")
+        << "fonts" << -1 << back << none << -1 << 0 << 0 << 0;
+    QTest::newRow("no current entry, Open takes the first")
+        << "fonts" << -1 << open << QStringList{"a.ttf"} << 0 << 0 << 0 << 1;
+    QTest::newRow("one entry not current, Next takes it")
+        << "one" << -1 << next << QStringList{"only.ttf"} << 0 << 0 << 0 << 0;
+
+    QTest::newRow("after a type change, Next takes the first")
+        << "fonts" << -2 << next << QStringList{"a.ttf"} << 0 << 0 << 0 << 0;
+    QTest::newRow("after a type change, Back silent")
+        << "fonts" << -2 << back << none << -1 << 0 << 0 << 0;
+}
+
+void TestOpenform::viewing()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, current);
+    QFETCH(int, action);
+    QFETCH(QStringList, viewed);
+    QFETCH(int, currentAfter);
+    QFETCH(int, messages);
+    QFETCH(int, beeps);
+    QFETCH(int, focusNext);
+
+    Tree tree;
+    const QString path = folder == QStringLiteral("fonts") ? tree.fonts
+                         : folder == QStringLiteral("one") ? tree.one
+                                                           : tree.empty;
+    tree.writeSettings("[Settings]\nDir=" + path.toLocal8Bit() + "\n");
+    ExternalFontsState state;
+    state.currentFile = QStringLiteral("earlier.ttf");
+    Form f(state, tree);
+    f.form.load();
+    QCOMPARE(f.form.folders().path(), path);
+
+    if (current == -2)
+        f.form.chooseFileType(0);
+    else
+        QVERIFY(f.form.files().setCurrentIndex(current));
+
+    if (action == -1)
+        f.form.fileDoubleClick();
+    else
+        f.form.buttonClick(action);
+
+    QCOMPARE(f.viewedFiles(), viewed);
+    QCOMPARE(f.form.files().currentIndex(), currentAfter);
+    QCOMPARE(state.currentFile, viewed.isEmpty() ? QStringLiteral("earlier.ttf") : viewed.last());
+    QCOMPARE(static_cast<int>(f.ui.messages.size()), messages);
+    if (messages) {
+        QCOMPARE(f.ui.messages[0].prompt, QStringLiteral("Please select a file."));
+        QCOMPARE(f.ui.messages[0].style, 48);
+        QCOMPARE(f.ui.messages[0].title, QStringLiteral("Glyvarin"));
+    }
+    QCOMPARE(f.ui.beeps, beeps);
+    QCOMPARE(f.host.focusNextCalls, focusNext);
+    QCOMPARE(f.host.closeCalls, 0);
+}
+
+void TestOpenform::viewRequestCarriesTheWindowState()
+{
+    Tree tree;
+    tree.writeSettings("[Settings]\nDir=" + tree.fonts.toLocal8Bit() + "\n");
+    ExternalFontsState state;
+    Form f(state, tree);
+    f.form.load();
+    f.form.buttonClick(Openform::OpenButton);
+    f.form.setMaximized(true);
+    f.form.buttonClick(Openform::NextButton);
+    QCOMPARE(f.views.size(), 2u);
+    QCOMPARE(f.views[0].currentDir, tree.fonts + u'/');
+    QCOMPARE(f.views[0].currentFile, QStringLiteral("a.ttf"));
+    QCOMPARE(f.views[0].maximized, false);
+    QCOMPARE(f.views[0].programFolder, QStringLiteral("/opt/glyvarin/"));
+    QCOMPARE(f.views[1].currentFile, QStringLiteral("b.TTF"));
+    QCOMPARE(f.views[1].maximized, true);
+}
+
+void TestOpenform::closeWritesTheCaption()
+{
+    Tree tree;
+    tree.writeSettings("; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nDir=/nowhere\r\n");
+    ExternalFontsState state;
+    Form f(state, tree);
+    f.form.load();
+    QCOMPARE(f.form.dirCaption(), tree.start);
+    QVERIFY(f.form.folders().setPath(tree.one));
+    QCOMPARE(fileBytes(tree.settings),
+             QByteArray("; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nDir=/nowhere\r\n"));
+
+    f.form.buttonClick(Openform::CloseButton);
+    QCOMPARE(f.host.closeCalls, 1);
+    QCOMPARE(fileBytes(tree.settings),
+             "; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nDir=" + tree.one.toLocal8Bit() + "\r\n");
+}
+
+void TestOpenform::rootFolderGetsNoSecondSeparator()
+{
+    Tree tree;
+    ExternalFontsState state;
+    Form f(state, tree, {QStringLiteral("/")});
+    f.form.load();
+    QVERIFY(f.form.folders().setPath(QStringLiteral("/")));
+    QCOMPARE(state.currentDir, QStringLiteral("/"));
+    QCOMPARE(f.form.dirCaption(), QStringLiteral("/"));
+    QCOMPARE(f.form.files().folder(), QStringLiteral("/"));
+    f.form.buttonClick(Openform::CloseButton);
+
+    // The next window starts at the root again.
+    QCOMPARE(fileBytes(tree.settings), QByteArray("[Settings]\nDir=/\n"));
+    Form again(state, tree, {QStringLiteral("/")});
+    again.form.load();
+    QCOMPARE(again.form.folders().path(), QStringLiteral("/"));
+}
+
+void TestOpenform::driveChange()
+{
+    Tree tree;
+    const QString driveA = tree.dir.path() + QStringLiteral("/driveA");
+    const QString driveB = tree.dir.path() + QStringLiteral("/driveB");
+    QDir().mkpath(driveA + QStringLiteral("/deep/er"));
+    QDir().mkpath(driveB + QStringLiteral("/inner"));
+    touch(driveB + QStringLiteral("/b.ttf"));
+    touch(driveB + QStringLiteral("/inner/i.ttf"));
+    tree.writeSettings("[Settings]\nDir=" + driveA.toLocal8Bit() + "/deep/er\n");
+
+    ExternalFontsState state;
+    Form f(state, tree, {tree.dir.path(), driveA, driveB});
+    DriveList &drives = f.form.drives();
+    QCOMPARE(drives.count(), 3);
+    QCOMPARE(drives.text(1), driveA);
+    // Nested roots: the longest one holds the folder.
+    QCOMPARE(drives.currentIndex(), 0);
+    f.form.load();
+    QCOMPARE(drives.currentIndex(), 1);
+
+    // A drive not visited yet opens at its root, and that is a folder change.
+    f.form.driveChange(2);
+    QCOMPARE(f.form.folders().path(), driveB);
+    QCOMPARE(state.currentDir, driveB + u'/');
+    QCOMPARE(f.form.files().names(), QStringList{"b.ttf"});
+    QCOMPARE(drives.currentIndex(), 2);
+    QVERIFY(f.form.folders().setPath(driveB + QStringLiteral("/inner")));
+
+    // Each drive remembers its own folder.
+    f.form.driveChange(1);
+    QCOMPARE(f.form.folders().path(), driveA + QStringLiteral("/deep/er"));
+    f.form.driveChange(2);
+    QCOMPARE(f.form.folders().path(), driveB + QStringLiteral("/inner"));
+    QCOMPARE(f.form.files().names(), QStringList{"i.ttf"});
+
+    // A remembered folder that has gone: the drive's root instead.
+    QVERIFY(QDir(driveA + QStringLiteral("/deep")).removeRecursively());
+    f.form.driveChange(1);
+    QCOMPARE(f.form.folders().path(), driveA);
+    QVERIFY(f.ui.messages.empty());
+}
+
+void TestOpenform::unreadableDriveChangesNothing()
+{
+    Tree tree;
+    const QString gone = tree.dir.path() + QStringLiteral("/unmounted");
+    tree.writeSettings("[Settings]\nDir=" + tree.fonts.toLocal8Bit() + "\n");
+    ExternalFontsState state;
+    Form f(state, tree, {tree.dir.path(), gone});
+    f.form.load();
+    QVERIFY(f.form.files().setCurrentIndex(1));
+    int driveSignals = 0;
+    connect(&f.form.drives(), &DriveList::changed, [&] { ++driveSignals; });
+
+    f.form.driveChange(1);
+    QCOMPARE(f.ui.messages.size(), 1u);
+    QVERIFY(f.ui.messages[0].prompt.contains(gone));
+    QCOMPARE(f.ui.messages[0].style, 48);
+    QCOMPARE(f.ui.messages[0].title, QStringLiteral("Glyvarin"));
+    // The window is told to show the drive it stays on.
+    QCOMPARE(driveSignals, 1);
+    QCOMPARE(f.form.drives().currentIndex(), 0);
+    QCOMPARE(f.form.folders().path(), tree.fonts);
+    QCOMPARE(f.form.dirCaption(), tree.fonts);
+    QCOMPARE(state.currentDir, tree.fonts + u'/');
+    QCOMPARE(f.form.files().names(), (QStringList{"a.ttf", "b.TTF", "Z.ttf"}));
+    QCOMPARE(f.form.files().currentIndex(), 1);
+}
+
+QTEST_GUILESS_MAIN(TestOpenform)
+#include "tst_openform.moc"
