@@ -1,0 +1,355 @@
+#include "main/openformwindow.h"
+#include "platform/uiservices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cmath>
+#include <vector>
+
+using namespace gv;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+} // namespace
+
+class TestOpenformWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void controls_data();
+    void controls();
+    void buttonsLeftToRight();
+    void loadPlacesTheWindowAndFillsTheLists();
+    void widgetsDriveTheLogic();
+    void oneWindowAtATime();
+    void closeButtonSavesTheFolder();
+    void closeBoxSavesTheFolder();
+    void endingTheProgramDoesNotSave_data();
+    void endingTheProgramDoesNotSave();
+
+private:
+    OpenformWindow *show();
+    QWidget *child(const char *name) const;
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_fonts;
+    QString m_settings;
+    QByteArray m_saved;
+    std::unique_ptr<QWidget> m_owner;
+    ExternalFontsState m_state;
+    ScriptedUiServices m_ui;
+    std::vector<ViewRequest> m_views;
+};
+
+void TestOpenformWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_fonts = m_dir->filePath(QStringLiteral("fonts"));
+    QVERIFY(QDir().mkpath(m_fonts + QStringLiteral("/inner")));
+    for (const char *name : {"a.ttf", "b.ttf", "c.fon"})
+        writeFile(m_fonts + u'/' + QString::fromLatin1(name), {});
+    m_settings = m_dir->filePath(QStringLiteral("glyvarin.ini"));
+    m_saved = "; mine\n[Settings]\nDir=" + m_fonts.toLocal8Bit() + "\n";
+    writeFile(m_settings, m_saved);
+    m_owner = std::make_unique<QWidget>();
+    m_state = {};
+    m_ui = {};
+    m_views.clear();
+}
+
+void TestOpenformWindow::cleanup()
+{
+    m_owner.reset(); // takes an open External Fonts window with it
+    QVERIFY(!openOpenform());
+}
+
+OpenformWindow *TestOpenformWindow::show()
+{
+    OpenformWindow *window = showOpenform(
+        m_owner.get(), m_state, m_ui, nullptr,
+        {m_settings, QStringLiteral("/opt/glyvarin/"), m_dir->path(), {m_dir->path()}});
+    return window;
+}
+
+QWidget *TestOpenformWindow::child(const char *name) const
+{
+    OpenformWindow *window = openOpenform();
+    return window ? window->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
+}
+
+void TestOpenformWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("twips");
+
+    QTest::newRow("Open") << "thebutton0"
+                          << "QPushButton"
+                          << "&Open" << QRect(60, 60, 795, 345);
+    QTest::newRow("Next") << "thebutton2"
+                          << "QPushButton"
+                          << "&Next" << QRect(900, 60, 795, 345);
+    QTest::newRow("Back") << "thebutton3"
+                          << "QPushButton"
+                          << "&Back" << QRect(1740, 60, 795, 345);
+    QTest::newRow("Close") << "thebutton1"
+                           << "QPushButton"
+                           << "&Close" << QRect(2580, 60, 795, 345);
+    QTest::newRow("Dirbox") << "Dirbox"
+                            << "QLabel"
+                            << "<fonts>" << QRect(180, 480, 5055, 375);
+    QTest::newRow("Label4") << "Label4"
+                            << "QLabel"
+                            << "Files" << QRect(180, 930, 2295, 225);
+    QTest::newRow("File1") << "File1"
+                           << "QListWidget"
+                           << "" << QRect(180, 1170, 2055, 3180);
+    QTest::newRow("Label3") << "Label3"
+                            << "QLabel"
+                            << "Directories" << QRect(2760, 930, 2295, 225);
+    QTest::newRow("Dir1") << "Dir1"
+                          << "QTreeWidget"
+                          << "" << QRect(2760, 1170, 2475, 2505);
+    QTest::newRow("Label2") << "Label2"
+                            << "QLabel"
+                            << "Drive:" << QRect(2760, 3810, 2295, 225);
+    QTest::newRow("Drive1") << "Drive1"
+                            << "QComboBox"
+                            << "" << QRect(2760, 4050, 2535, 315);
+    QTest::newRow("Label1") << "Label1"
+                            << "QLabel"
+                            << "File Type:" << QRect(180, 4470, 1995, 225);
+    QTest::newRow("Combo1") << "Combo1"
+                            << "QComboBox"
+                            << "" << QRect(180, 4710, 2055, 315);
+    QTest::newRow("Check1") << "Check1"
+                            << "QCheckBox"
+                            << "&Maximized" << QRect(2760, 4800, 2415, 255);
+}
+
+void TestOpenformWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(QRect, twips);
+
+    OpenformWindow *window = show();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Glyvarin - External Fonts"));
+    QWidget *w = window->findChild<QWidget *>(name);
+    QVERIFY2(w, qPrintable(name));
+    QCOMPARE(QString::fromLatin1(w->metaObject()->className()), kind);
+    if (caption == QStringLiteral("<fonts>"))
+        caption = m_fonts;
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        QCOMPARE(button->text(), caption);
+    if (auto *label = qobject_cast<QLabel *>(w))
+        QCOMPARE(label->text(), caption);
+
+    const float tpp = window->twipsPerPixel();
+    const auto px = [tpp](int t) { return static_cast<int>(std::lround(t / tpp)); };
+    QCOMPARE(w->geometry(),
+             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+}
+
+void TestOpenformWindow::buttonsLeftToRight()
+{
+    OpenformWindow *window = show();
+    QCOMPARE(window->thebutton(0)->text(), QStringLiteral("&Open"));
+    QCOMPARE(window->thebutton(1)->text(), QStringLiteral("&Close"));
+    QCOMPARE(window->thebutton(2)->text(), QStringLiteral("&Next"));
+    QCOMPARE(window->thebutton(3)->text(), QStringLiteral("&Back"));
+    QVERIFY(window->thebutton(0)->x() < window->thebutton(2)->x());
+    QVERIFY(window->thebutton(2)->x() < window->thebutton(3)->x());
+    QVERIFY(window->thebutton(3)->x() < window->thebutton(1)->x());
+}
+
+void TestOpenformWindow::loadPlacesTheWindowAndFillsTheLists()
+{
+    OpenformWindow *window = show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const float tpp = window->twipsPerPixel();
+    const auto px = [tpp](double t) { return static_cast<int>(std::lround(t / tpp)); };
+    // Top edge of the screen, 5625 twips wide and centred. The load steps run before the
+    // window is shown, when the window manager's frame has no width yet.
+    QCOMPARE(window->frameGeometry().top(), screen.top());
+    QCOMPARE(window->width(), px(5625));
+    QCOMPARE(window->x(), screen.left() + px((screen.width() * tpp - 5625.0) / 2));
+    QCOMPARE(window->height(), px(5250));
+
+    auto *combo1 = static_cast<QComboBox *>(child("Combo1"));
+    QCOMPARE(combo1->count(), 3);
+    QCOMPARE(combo1->itemText(0), QStringLiteral("TrueType (*.ttf)"));
+    QCOMPARE(combo1->itemText(1), QStringLiteral("Fonts (*.fon)"));
+    QCOMPARE(combo1->itemText(2), QStringLiteral("All Files (*.*)"));
+    QCOMPARE(combo1->currentIndex(), 0);
+    QVERIFY(!combo1->isEditable());
+
+    auto *file1 = static_cast<QListWidget *>(child("File1"));
+    QCOMPARE(file1->count(), 2);
+    QCOMPARE(file1->item(0)->text(), QStringLiteral("a.ttf"));
+    QCOMPARE(file1->currentRow(), 0);
+
+    auto *dir1 = static_cast<QTreeWidget *>(child("Dir1"));
+    QCOMPARE(dir1->currentItem()->text(0), QStringLiteral("fonts"));
+    QCOMPARE(dir1->currentItem()->child(0)->text(0), QStringLiteral("inner"));
+
+    auto *drive1 = static_cast<QComboBox *>(child("Drive1"));
+    QCOMPARE(drive1->count(), 1);
+    QCOMPARE(drive1->currentText(), m_dir->path());
+
+    QVERIFY(!static_cast<QCheckBox *>(child("Check1"))->isChecked());
+    QCOMPARE(m_state.currentDir, m_fonts + u'/');
+}
+
+void TestOpenformWindow::widgetsDriveTheLogic()
+{
+    OpenformWindow *window = show();
+    Openform &logic = window->logic();
+    auto *file1 = static_cast<QListWidget *>(child("File1"));
+    auto *combo1 = static_cast<QComboBox *>(child("Combo1"));
+    auto *dir1 = static_cast<QTreeWidget *>(child("Dir1"));
+
+    // Next moves the list's selection on.
+    window->thebutton(Openform::NextButton)->click();
+    QCOMPARE(logic.files().currentIndex(), 1);
+    QCOMPARE(file1->currentRow(), 1);
+    QCOMPARE(m_state.currentFile, QStringLiteral("b.ttf"));
+
+    // Picking in the list sets the current entry without viewing.
+    file1->setCurrentRow(0);
+    QCOMPARE(logic.files().currentIndex(), 0);
+    QCOMPARE(m_state.currentFile, QStringLiteral("b.ttf"));
+
+    // Choosing a type re-reads the list, with no current entry.
+    combo1->setCurrentIndex(1);
+    emit combo1->activated(1);
+    QCOMPARE(logic.files().names(), QStringList{"c.fon"});
+    QCOMPARE(file1->count(), 1);
+    QCOMPARE(file1->currentRow(), -1);
+
+    auto *check1 = static_cast<QCheckBox *>(child("Check1"));
+    check1->setChecked(true);
+    QVERIFY(logic.maximized());
+
+    // Opening a folder in the folder list is a folder change.
+    QTreeWidgetItem *inner = dir1->currentItem()->child(0);
+    emit dir1->itemActivated(inner, 0);
+    QCOMPARE(logic.folders().path(), m_fonts + QStringLiteral("/inner"));
+    QCOMPARE(static_cast<QLabel *>(child("Dirbox"))->text(), m_fonts + QStringLiteral("/inner"));
+    QCOMPARE(m_state.currentDir, m_fonts + QStringLiteral("/inner/"));
+    QCOMPARE(dir1->currentItem()->text(0), QStringLiteral("inner"));
+
+    // An empty list: the message, nothing else.
+    window->thebutton(Openform::OpenButton)->click();
+    QCOMPARE(m_ui.messages.size(), 1u);
+    QCOMPARE(m_ui.messages[0].prompt, QStringLiteral("Please select a file."));
+}
+
+void TestOpenformWindow::oneWindowAtATime()
+{
+    OpenformWindow *first = show();
+    QVERIFY(first->isVisible());
+    QCOMPARE(show(), first);
+    QCOMPARE(m_owner->findChildren<OpenformWindow *>().size(), 1);
+
+    // The second showing did not load again: a changed folder stays.
+    QVERIFY(first->logic().folders().setPath(m_dir->path()));
+    QCOMPARE(show()->logic().folders().path(), m_dir->path());
+
+    first->close();
+    QTRY_VERIFY(!openOpenform());
+    OpenformWindow *second = show();
+    QVERIFY(second);
+    // Loaded anew from the settings file, which the close wrote.
+    QCOMPARE(second->logic().folders().path(), m_dir->path());
+}
+
+void TestOpenformWindow::closeButtonSavesTheFolder()
+{
+    OpenformWindow *window = show();
+    QVERIFY(window->logic().folders().setPath(m_fonts + QStringLiteral("/inner")));
+    window->thebutton(Openform::CloseButton)->click();
+    QTRY_VERIFY(!openOpenform());
+    QCOMPARE(fileBytes(m_settings),
+             "; mine\n[Settings]\nDir=" + m_fonts.toLocal8Bit() + "/inner\n");
+}
+
+void TestOpenformWindow::closeBoxSavesTheFolder()
+{
+    OpenformWindow *window = show();
+    QVERIFY(window->logic().folders().setPath(QStringLiteral("/")));
+    QVERIFY(window->close());
+    QTRY_VERIFY(!openOpenform());
+    QCOMPARE(fileBytes(m_settings), QByteArray("; mine\n[Settings]\nDir=/\n"));
+}
+
+void TestOpenformWindow::endingTheProgramDoesNotSave_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("application quits") << "quit";
+    QTest::newRow("last main window closed") << "last window";
+    QTest::newRow("event loop left") << "exit";
+    QTest::newRow("main window deleted") << "delete";
+}
+
+void TestOpenformWindow::endingTheProgramDoesNotSave()
+{
+    QFETCH(QString, how);
+    m_owner->show();
+    OpenformWindow *window = show();
+    QVERIFY(window->logic().folders().setPath(m_fonts + QStringLiteral("/inner")));
+
+    if (how == QStringLiteral("delete")) {
+        m_owner.reset();
+    } else {
+        const bool quitOnLast = QGuiApplication::quitOnLastWindowClosed();
+        QGuiApplication::setQuitOnLastWindowClosed(how == QStringLiteral("last window"));
+        QTimer::singleShot(0, this, [&] {
+            if (how == QStringLiteral("quit"))
+                QCoreApplication::quit();
+            else if (how == QStringLiteral("last window"))
+                m_owner->close();
+            else
+                QCoreApplication::exit(0);
+        });
+        // Should the loop not end, fail rather than hang.
+        QTimer::singleShot(5000, this, [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
+    }
+    QCOMPARE(fileBytes(m_settings), m_saved);
+}
+
+QTEST_MAIN(TestOpenformWindow)
+#include "tst_openformwindow.moc"
