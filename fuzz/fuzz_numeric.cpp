@@ -17,6 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The 16-bit result, when there is one, agrees with the 32-bit one.
     if (small && *small != rounded)
         std::abort();
+    // A text that converts as a whole reads as the same number as its leading part does.
+    if (const auto whole = gv::strictNumericValue(text); whole && *whole != value)
+        std::abort();
     // The code page round trip keeps every byte.
     if (gv::toAnsi(text).size() != static_cast<qsizetype>(size))
         std::abort();
