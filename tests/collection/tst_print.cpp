@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -95,6 +96,49 @@ struct Run
         QCOMPARE(process.exitCode(), 0);                                                           \
         output = QString::fromUtf8(process.readAllStandardOutput());                               \
     } while (false)
+
+// Answers the next print dialog that shows, while a modal loop runs.
+class PrintDialogAnswer
+{
+public:
+    explicit PrintDialogAnswer(std::function<void(QPrintDialog *)> answer)
+        : m_answer(std::move(answer))
+    {
+        m_poll.setInterval(20);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto *shown = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+            if (!shown)
+                return;
+            m_poll.stop();
+            m_answered = true;
+            m_answer(shown);
+        });
+        m_poll.start();
+    }
+    bool answered() const { return m_answered; }
+
+private:
+    std::function<void(QPrintDialog *)> m_answer;
+    QTimer m_poll;
+    bool m_answered = false;
+};
+
+// Picks the PDF printer in a shown print dialog, types the file name and prints.
+void choosePdf(QPrintDialog *shown, const QString &file)
+{
+    auto *combo = shown->findChild<QComboBox *>(QStringLiteral("printers"));
+    auto *name = shown->findChild<QLineEdit *>(QStringLiteral("filename"));
+    if (!combo || !name) {
+        shown->reject();
+        return;
+    }
+    for (int i = 0; i < combo->count(); ++i) {
+        if (combo->itemText(i).contains(QStringLiteral("PDF")))
+            combo->setCurrentIndex(i);
+    }
+    name->setText(file);
+    shown->accept();
+}
 
 int pageCount(const QString &pdfinfo)
 {
@@ -542,13 +586,7 @@ void TestPrint::qtDialogKeepsThePdfPrinter()
     QString name;
     QAbstractPrintDialog::PrintDialogOptions options;
     QStringList printers;
-    QTimer poll;
-    poll.setInterval(20);
-    connect(&poll, &QTimer::timeout, this, [&] {
-        auto *shown = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
-        if (!shown)
-            return;
-        poll.stop();
+    PrintDialogAnswer answer([&](QPrintDialog *shown) {
         name = shown->objectName();
         options = shown->options();
         if (auto *combo = shown->findChild<QComboBox *>(QStringLiteral("printers"))) {
@@ -557,8 +595,8 @@ void TestPrint::qtDialogKeepsThePdfPrinter()
         }
         shown->reject();
     });
-    poll.start();
     QCOMPARE(dialog.showPrinter(), int(Err::Cancel));
+    QVERIFY(answer.answered());
 
     QCOMPARE(name, "dialogcontrol2");
     QVERIFY(options.testFlag(QAbstractPrintDialog::PrintToFile));
@@ -568,8 +606,17 @@ void TestPrint::qtDialogKeepsThePdfPrinter()
 
     // Without CancelError a cancelled dialog is no error.
     dialog.cancelError = false;
-    poll.start();
+    PrintDialogAnswer cancelAgain([](QPrintDialog *shown) { shown->reject(); });
     QCOMPARE(dialog.showPrinter(), 0);
+
+    // Choosing the PDF printer and a file leaves the printer writing that file.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
+    dialog.cancelError = true;
+    PrintDialogAnswer toPdf([&](QPrintDialog *shown) { choosePdf(shown, file); });
+    QCOMPARE(dialog.showPrinter(), 0);
+    QCOMPARE(qprinter.outputFormat(), QPrinter::PdfFormat);
+    QCOMPARE(qprinter.outputFileName(), file);
 }
 
 QTEST_MAIN(TestPrint)
