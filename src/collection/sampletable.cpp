@@ -36,4 +36,22 @@ int SampleTable::firstFreeRow() const
     return Rows;
 }
 
+int SampleTable::firstRowWithFace(const QString &face) const
+{
+    for (int r = 0; r < Rows; ++r) {
+        if (cell(r, Column::Face).text() == face)
+            return r;
+    }
+    return -1;
+}
+
+void SampleTable::removeRow(int row)
+{
+    if (row < 0 || row >= Rows)
+        return;
+    for (int i = row; i < Rows - 1; ++i)
+        m_rows.at(i) = m_rows.at(i + 1);
+    clearRow(Rows - 1);
+}
+
 } // namespace gv

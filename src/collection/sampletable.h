@@ -69,6 +69,12 @@ public:
     int firstFreeRow() const;
     int collectionSize() const { return firstFreeRow(); }
 
+    // The first row (0 to 36) whose face cell reads exactly as the face, an empty cell as the
+    // empty text; -1 when none does.
+    int firstRowWithFace(const QString &face) const;
+    // Takes the row out: the rows behind it move up one place and the last row becomes free.
+    void removeRow(int row);
+
     void clearRow(int row) { m_rows.at(row) = Row{}; }
     void clear() { m_rows = {}; }
 
