@@ -17,6 +17,8 @@ QString standardErrorText(int code)
         return QStringLiteral("File not found");
     case Err::DeviceIO:
         return QStringLiteral("Device I/O error");
+    case Err::FileAlreadyExists:
+        return QStringLiteral("File already exists");
     case Err::DiskFull:
         return QStringLiteral("Disk full");
     case Err::PermissionDenied:
@@ -53,6 +55,8 @@ int errorFromErrno(int err)
         return Err::DiskFull;
     case EIO:
         return Err::DeviceIO;
+    case EEXIST:
+        return Err::FileAlreadyExists;
     case EISDIR:
     case ENAMETOOLONG:
     case ELOOP:

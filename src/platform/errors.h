@@ -13,6 +13,7 @@ inline constexpr int TypeMismatch = 13;
 inline constexpr int BadFileNameOrNumber = 52;
 inline constexpr int FileNotFound = 53;
 inline constexpr int DeviceIO = 57;
+inline constexpr int FileAlreadyExists = 58;
 inline constexpr int DiskFull = 61;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathFileAccess = 75;
@@ -28,6 +29,9 @@ QString standardErrorText(int code);
 int errorFromErrno(int err);
 
 // True when the code is to be shown to the user: neither 0 nor a Cancel.
-inline bool isReportable(int code) { return code != Err::None && code != Err::Cancel; }
+inline bool isReportable(int code)
+{
+    return code != Err::None && code != Err::Cancel;
+}
 
 } // namespace gv

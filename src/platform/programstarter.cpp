@@ -1,0 +1,178 @@
+#include "programstarter.h"
+
+#include "errors.h"
+#include "filenames.h"
+
+#include <QList>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+extern char **environ;
+
+namespace gv {
+
+CommandLine splitCommandLine(const QString &commandLine)
+{
+    CommandLine split;
+    const qsizetype space = commandLine.indexOf(u' ');
+    if (space < 0) {
+        split.program = commandLine;
+    } else {
+        split.program = commandLine.left(space);
+        split.argument = commandLine.mid(space + 1);
+    }
+    return split;
+}
+
+namespace {
+
+bool isExecutableFile(const QByteArray &path)
+{
+    struct stat st;
+    return ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           ::access(path.constData(), X_OK) == 0;
+}
+
+// Starts the file with argv and envp, detached (a grandchild that init adopts), and
+// reports whether the exec succeeded: the grandchild writes its errno into a pipe that
+// closes on a successful exec. Only async-signal-safe calls run between fork and exec.
+int spawnDetached(const QByteArray &file, char *const argv[], char *const envp[])
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return errno;
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        const int err = errno;
+        ::close(report[0]);
+        ::close(report[1]);
+        return err;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid(); // its own session: closing our terminal does not end it
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            sigset_t none;
+            sigemptyset(&none);
+            ::sigprocmask(SIG_SETMASK, &none, nullptr);
+            struct sigaction dfl = {};
+            dfl.sa_handler = SIG_DFL;
+            ::sigaction(SIGPIPE, &dfl, nullptr);
+            ::execve(file.constData(), argv, envp);
+            const int err = errno;
+            ssize_t ignored = ::write(report[1], &err, sizeof err);
+            (void)ignored;
+            ::_exit(127);
+        }
+        if (grandchild < 0) {
+            const int err = errno;
+            ssize_t ignored = ::write(report[1], &err, sizeof err);
+            (void)ignored;
+        }
+        ::_exit(0);
+    }
+
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int err = 0;
+    ssize_t n;
+    do {
+        n = ::read(report[0], &err, sizeof err);
+    } while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    return n == sizeof err ? err : 0;
+}
+
+} // namespace
+
+SystemProgramStarter::SystemProgramStarter(QString programFolder)
+    : m_programFolder(std::move(programFolder))
+{}
+
+QByteArray SystemProgramStarter::findProgram(const QString &name) const
+{
+    const QByteArray bytes = encodeFileName(name);
+    if (bytes.isEmpty() || bytes.contains('\0'))
+        return {};
+    if (bytes.contains('/'))
+        return isExecutableFile(bytes) ? bytes : QByteArray();
+
+    if (!m_programFolder.isEmpty()) {
+        QByteArray folder = encodeFileName(m_programFolder);
+        if (!folder.endsWith('/'))
+            folder += '/';
+        if (isExecutableFile(folder + bytes))
+            return folder + bytes;
+    }
+    const char *path = std::getenv("PATH");
+    const QByteArray searchPath =
+        path ? QByteArray(path) : QByteArray("/usr/local/bin:/usr/bin:/bin");
+    for (QByteArray folder : searchPath.split(':')) {
+        if (folder.isEmpty())
+            folder = "."; // an empty entry means the current folder
+        if (!folder.endsWith('/'))
+            folder += '/';
+        if (isExecutableFile(folder + bytes))
+            return folder + bytes;
+    }
+    return {};
+}
+
+int SystemProgramStarter::start(const QString &commandLine, int windowStyle)
+{
+    const CommandLine split = splitCommandLine(commandLine);
+    const QByteArray file = findProgram(split.program);
+    if (file.isEmpty())
+        return Err::FileNotFound;
+
+    // Everything the child needs is built before fork().
+    QByteArray programName = encodeFileName(split.program);
+    QByteArray argument;
+    std::vector<char *> argv{programName.data()};
+    if (split.argument) {
+        argument = encodeFileName(*split.argument);
+        if (argument.contains('\0'))
+            return Err::BadFileNameOrNumber;
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+
+    const QByteArray prefix = QByteArray(WindowStyleVariable) + '=';
+    QByteArray styleEntry = prefix + QByteArray::number(windowStyle);
+    std::vector<char *> envp;
+    for (char **entry = environ; entry && *entry; ++entry) {
+        if (!QByteArrayView(*entry).startsWith(prefix))
+            envp.push_back(*entry);
+    }
+    envp.push_back(styleEntry.data());
+    envp.push_back(nullptr);
+
+    const int err = spawnDetached(file, argv.data(), envp.data());
+    if (err == 0)
+        return Err::None;
+    if (err == ENOENT)
+        return Err::FileNotFound;
+    return errorFromErrno(err);
+}
+
+int RecordingProgramStarter::start(const QString &commandLine, int windowStyle)
+{
+    calls.push_back({commandLine, windowStyle});
+    if (onStart)
+        onStart(calls.back());
+    return result;
+}
+
+} // namespace gv

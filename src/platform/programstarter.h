@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace gv {
+
+// Window styles a started program is asked to open with.
+namespace WindowStyle {
+inline constexpr int Normal = 1;    // normal window with the focus
+inline constexpr int Maximized = 3; // maximized window with the focus
+} // namespace WindowStyle
+
+// The environment variable through which a started program learns its window style
+// ("1" or "3"); fontview reads it.
+inline constexpr char WindowStyleVariable[] = "GLYVARIN_WINDOW_STYLE";
+
+// A command line as the program builds it: the program's name, then, after the first
+// space, one argument taken exactly as it stands (spaces, quotes and other characters
+// included; no quoting, no shell).
+struct CommandLine
+{
+    QString program;
+    std::optional<QString> argument;
+};
+CommandLine splitCommandLine(const QString &commandLine);
+
+// Starting another program without waiting for it. The application uses
+// SystemProgramStarter, tests RecordingProgramStarter.
+class ProgramStarter
+{
+public:
+    virtual ~ProgramStarter() = default;
+    // Starts the program that commandLine names with a window style (WindowStyle) and
+    // returns at once. Returns an error number: 0 when the program runs, 53 ("File not
+    // found") when there is no such program.
+    virtual int start(const QString &commandLine, int windowStyle) = 0;
+};
+
+// Starts programs as the platform does: a name without "/" is looked up in the program
+// folder first, then in the folders of PATH; the argument goes to the program as one
+// argument, its bytes unchanged (filenames.h); no shell is involved. The child gets the
+// window style in its environment and is detached: it outlives this program, and
+// nothing waits for it.
+class SystemProgramStarter : public ProgramStarter
+{
+public:
+    // programFolder: the folder searched first (ends in "/" or not).
+    explicit SystemProgramStarter(QString programFolder);
+    int start(const QString &commandLine, int windowStyle) override;
+
+    // The file that would be started for a program name, empty when none is found.
+    QByteArray findProgram(const QString &name) const;
+
+private:
+    QString m_programFolder;
+};
+
+// Records each command line with its window style instead of starting anything.
+class RecordingProgramStarter : public ProgramStarter
+{
+public:
+    struct Call
+    {
+        QString commandLine;
+        int windowStyle = 0;
+    };
+
+    std::vector<Call> calls;
+    int result = 0; // what start() returns
+    // Runs inside start(), to look at the world as the started program would find it.
+    std::function<void(const Call &)> onStart;
+
+    int start(const QString &commandLine, int windowStyle) override;
+};
+
+} // namespace gv

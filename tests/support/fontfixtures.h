@@ -1,0 +1,131 @@
+#pragma once
+
+// Font files for tests, made from the installed fonts or from scratch: collections,
+// damaged directories, files that only look like fonts.
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QtEndian>
+
+#include <sys/stat.h>
+
+namespace gv::fixtures {
+
+inline const QString DejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+inline const QString DejaVuSerif =
+    QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+// A Windows bitmap font from Debian's fonts-wine: Courier, several sizes.
+inline const QString WineCourier = QStringLiteral("/usr/share/wine/fonts/coure.fon");
+
+inline QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+inline bool writeAll(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
+inline quint32 u32(const QByteArray &d, qsizetype at)
+{
+    return qFromBigEndian<quint32>(d.constData() + at);
+}
+inline quint16 u16(const QByteArray &d, qsizetype at)
+{
+    return qFromBigEndian<quint16>(d.constData() + at);
+}
+inline void put32(QByteArray &d, qsizetype at, quint32 v)
+{
+    qToBigEndian<quint32>(v, d.data() + at);
+}
+inline void put16(QByteArray &d, qsizetype at, quint16 v)
+{
+    qToBigEndian<quint16>(v, d.data() + at);
+}
+
+// A TrueType collection of the given single fonts: each font's directory, then all tables,
+// with the offsets rewritten (tables are not shared).
+inline QByteArray makeCollection(const QList<QByteArray> &fonts)
+{
+    const qsizetype headerSize = 12 + 4 * fonts.size();
+    qsizetype directoriesSize = 0;
+    for (const QByteArray &font : fonts)
+        directoriesSize += 12 + 16 * u16(font, 4);
+
+    QByteArray out(headerSize + directoriesSize, '\0');
+    out.replace(0, 4, "ttcf");
+    put16(out, 4, 1);
+    put32(out, 8, quint32(fonts.size()));
+    qsizetype directory = headerSize;
+    for (qsizetype f = 0; f < fonts.size(); ++f) {
+        const QByteArray &font = fonts[f];
+        put32(out, 12 + 4 * f, quint32(directory));
+        const quint16 numTables = u16(font, 4);
+        out.replace(directory, 12, font.first(12));
+        for (int t = 0; t < numTables; ++t) {
+            const qsizetype record = 12 + 16 * t;
+            const quint32 offset = u32(font, record + 8);
+            const quint32 length = u32(font, record + 12);
+            while (out.size() % 4)
+                out.append('\0');
+            const qsizetype newOffset = out.size();
+            out.append(font.mid(offset, length));
+            out.replace(directory + record, 16, font.mid(record, 16));
+            put32(out, directory + record + 8, quint32(newOffset));
+        }
+        directory += 12 + 16 * numTables;
+    }
+    return out;
+}
+
+// The font with one field of every table record replaced: field 8 is the offset, 12 the
+// length.
+inline QByteArray withEveryTableField(QByteArray font, int field, quint32 value)
+{
+    const quint16 numTables = u16(font, 4);
+    for (int t = 0; t < numTables; ++t)
+        put32(font, 12 + 16 * t + field, value);
+    return font;
+}
+
+// A file with an OpenType (CFF) header and a table directory that holds together, but
+// table contents that are zeros: what a content check by directory accepts.
+inline QByteArray openTypeDirectoryOnly()
+{
+    const char *tags[] = {"CFF ", "OS/2", "cmap", "head", "hhea", "hmtx", "maxp", "name", "post"};
+    const int numTables = 9;
+    QByteArray out(12 + 16 * numTables, '\0');
+    out.replace(0, 4, "OTTO");
+    put16(out, 4, numTables);
+    for (int t = 0; t < numTables; ++t) {
+        const qsizetype record = 12 + 16 * t;
+        out.replace(record, 4, tags[t]);
+        put32(out, record + 8, quint32(out.size()));
+        put32(out, record + 12, 64);
+        out.append(QByteArray(64, '\0'));
+    }
+    return out;
+}
+
+// Deterministic bytes that are no font.
+inline QByteArray randomBytes(qsizetype size, quint32 seed = 12345)
+{
+    QByteArray out(size, '\0');
+    for (qsizetype i = 0; i < size; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        out[i] = char(seed >> 24);
+    }
+    return out;
+}
+
+inline bool makeFifo(const QString &path)
+{
+    return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+} // namespace gv::fixtures
