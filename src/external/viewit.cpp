@@ -1,10 +1,47 @@
 #include "viewit.h"
 
+#include "platform/errors.h"
+#include "platform/filenames.h"
+#include "platform/fontresource.h"
+#include "platform/programpaths.h"
+#include "platform/programstarter.h"
+#include "platform/uiservices.h"
+
+#include <unistd.h>
+
 namespace gv {
 
-void viewit(const ViewRequest &, ProgramStarter &, UiServices &)
+namespace {
+
+const QString ViewerCommand = QStringLiteral("fontview ");
+const QString ResourceFileName = QStringLiteral("Testfont.fon");
+
+} // namespace
+
+QString fontResourcePath(const QString &programFolder)
 {
-    // Starting the viewer comes next.
+    return withTrailingSeparator(programFolder) + ResourceFileName;
+}
+
+void viewit(const ViewRequest &request, ProgramStarter &starter, UiServices &ui)
+{
+    const int style = request.maximized ? WindowStyle::Maximized : WindowStyle::Normal;
+    const QString fullName = request.currentDir + request.currentFile;
+
+    // A bitmap font goes to the viewer as it is; its failure to start is reported.
+    if (fullName.right(3).toUpper() == QStringLiteral("FON")) {
+        const int err = starter.start(ViewerCommand + fullName, style);
+        if (isReportable(err))
+            ui.messageBox(standardErrorText(err), MsgStyle::OkOnly, AppTitle);
+        return;
+    }
+
+    // Anything else is wrapped in the one resource file beside the program. Each of these
+    // steps may fail without a word: the viewer then says what it finds at the path.
+    const QString resourcePath = fontResourcePath(request.programFolder);
+    ::unlink(encodeFileName(resourcePath).constData());
+    CreateScalableFontResourceA(0, resourcePath, fullName, QString());
+    starter.start(ViewerCommand + resourcePath, style);
 }
 
 } // namespace gv
