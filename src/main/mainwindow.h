@@ -1,14 +1,145 @@
 #pragma once
 
+#include "font/display.h"
+#include "mainlayout.h"
+
 #include <QMainWindow>
+#include <QPointer>
+#include <QSize>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QScrollBar;
 
 namespace gv {
 
+class HelpWindow;
+class PictureBox;
+class UiServices;
+
+// The main window, fontf: the font list, size and style controls, the preview line and the
+// collection view, with the File, Sampler, About and Help menus. It turns the controls'
+// events into calls; the drawing itself lives in the font and collection code.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // Builds the controls and runs start-up (which already draws the preview once).
+    explicit MainWindow(UiServices &ui, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The Display action: the preview line, then the collection page.
+    void displayAction();
+    // What the preview line would be drawn from now, read from the controls.
+    PreviewLine previewInputs() const;
+    // How many Display actions have run since the window was built.
+    int displayActionCount() const { return m_displayActions; }
+
+    // How the program ends. The default leaves the event loop at once: no other window
+    // runs its closing steps. Tests put a recorder here.
+    void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
+
+    // The controls, for the handlers that other parts of the program add.
+    QListWidget *list1() const { return m_list1; }
+    QComboBox *fontsizebox() const { return m_fontsizebox; }
+    QCheckBox *propOption(int index) const { return m_propOption.at(index); }
+    QLineEdit *widthbox() const { return m_widthbox; }
+    QLineEdit *spacingbox() const { return m_spacingbox; }
+    QLineEdit *samplebox() const { return m_samplebox; }
+    QPushButton *displaybutton() const { return m_displaybutton; }
+    QPushButton *collectionbutton(int index) const { return m_collectionbutton.at(index); }
+    QLabel *instructions() const { return m_instructions; }
+    PictureBox *picture1() const { return m_picture1; }
+    PictureBox *picture2() const { return m_picture2; }
+    PictureBox *picture3() const { return m_picture3; }
+    QScrollBar *vscroll1() const { return m_vscroll1; }
+    // Twips per pixel of the screen the window was laid out for.
+    float twipsPerPixel() const { return m_twipsPerPixel; }
+    // Where start-up placed the window and the controls that follow its size.
+    const MainLayout &layoutTwips() const { return m_layout; }
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void setTabOrderOfControls();
+    void connectEvents();
+    void load();
+    void placeWindow();
+    void fitFrame();
+
+    // Event handlers of the controls.
+    void fontsizeboxChange();
+    void fontsizeboxSelectionChange(int index);
+    void fontsizeboxActivated();
+    void noteFontsizeboxRun();
+    void clearHint();
+
+    // Commands of this window.
+    void mnuExitClick();
+    void mnuTechInfoClick();
+    void mnuHelp2Click();
+    void showHelp();
+    void endProgram();
+
+    // Commands and events that the collection and the External Fonts window fill in.
+    void preview();
+    void mnuOpenClick();
+    void mnuExternalClick();
+    void mnuSaveasClick();
+    void mnuPrintClick();
+    void collectionbuttonClick(int index);
+    void collectionbuttonMouseMove(int index);
+    void picture1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void vscroll1Change();
+    void vscroll1Scroll();
+
+    UiServices &m_ui;
+    std::function<void()> m_endProgram;
+
+    QListWidget *m_list1 = nullptr;
+    std::array<QCheckBox *, 3> m_propOption{};
+    QComboBox *m_fontsizebox = nullptr;
+    QLineEdit *m_widthbox = nullptr;
+    QLineEdit *m_spacingbox = nullptr;
+    QLineEdit *m_samplebox = nullptr;
+    QPushButton *m_displaybutton = nullptr;
+    std::array<QPushButton *, 3> m_collectionbutton{};
+    QLabel *m_instructions = nullptr;
+    PictureBox *m_picture1 = nullptr;
+    PictureBox *m_picture2 = nullptr;
+    PictureBox *m_picture3 = nullptr;
+    QScrollBar *m_vscroll1 = nullptr;
+    std::unique_ptr<HelpWindow> m_help;
+
+    float m_twipsPerPixel = 15.0f;
+    MainLayout m_layout;
+    QSize m_outerSize; // the window's size with its frame, in pixels
+
+    int m_displayActions = 0;
+    // The size list's selection as last seen, to tell a selection from typing.
+    int m_sizeIndex = -1;
+    // A run from the size box happened in the current user action: Qt reports one choice
+    // from the list as several signals, and one is enough.
+    bool m_sizeRunInThisAction = false;
+    // A text box that got the focus from a mouse press: that press must not undo the
+    // whole-text selection.
+    QPointer<QLineEdit> m_selectAllOnPress;
 };
 
 } // namespace gv

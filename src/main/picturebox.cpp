@@ -1,0 +1,87 @@
+#include "picturebox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace gv {
+
+PictureBox::PictureBox(bool withBorder, QWidget *parent) : QFrame(parent)
+{
+    if (withBorder) {
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        setLineWidth(2);
+    } else {
+        setFrameStyle(QFrame::NoFrame);
+    }
+    setFocusPolicy(Qt::StrongFocus);
+    followSize();
+    connect(&m_surface, &DrawingSurface::changed, this, qOverload<>(&QWidget::update));
+}
+
+DrawingSurface &PictureBox::surface()
+{
+    followSize();
+    return m_surface;
+}
+
+void PictureBox::followSize()
+{
+    // The surface keeps its drawing where it still fits; it never goes below one pixel.
+    const QSize inner = contentsRect().size().expandedTo(QSize(1, 1));
+    if (m_surface.size() != inner)
+        m_surface.resize(inner);
+}
+
+void PictureBox::clipToParentBox()
+{
+    // A box inside another picture box shows only within that box's inner area, so the
+    // outer frame stays visible however the inner box is placed or sized.
+    auto *box = qobject_cast<PictureBox *>(parentWidget());
+    if (!box)
+        return;
+    const QRect visible = box->contentsRect().translated(-pos()).intersected(rect());
+    if (visible == rect())
+        clearMask();
+    else
+        setMask(visible.isEmpty() ? QRegion(-1, -1, 1, 1) : QRegion(visible)); // empty would unmask
+}
+
+void PictureBox::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.drawImage(contentsRect().topLeft(), m_surface.image());
+}
+
+void PictureBox::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    followSize();
+    clipToParentBox();
+    for (QObject *child : children()) {
+        if (auto *box = qobject_cast<PictureBox *>(child))
+            box->clipToParentBox();
+    }
+}
+
+void PictureBox::moveEvent(QMoveEvent *event)
+{
+    QFrame::moveEvent(event);
+    clipToParentBox();
+}
+
+void PictureBox::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint() - contentsRect().topLeft();
+    emit mousePressed(event->button(), event->modifiers(), pos);
+    event->accept();
+}
+
+void PictureBox::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint() - contentsRect().topLeft();
+    emit mouseMoved(event->buttons(), event->modifiers(), pos);
+    event->accept();
+}
+
+} // namespace gv

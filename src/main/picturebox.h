@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/gdi.h"
+
+#include <QFrame>
+#include <QPoint>
+
+namespace gv {
+
+// A picture box: a white drawing surface that keeps what is drawn into it, inside an
+// optional sunken border. The surface covers the inner area; drawing code works on the
+// surface, this widget only shows it. Positions in the mouse signals are surface pixels.
+class PictureBox : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit PictureBox(bool withBorder, QWidget *parent = nullptr);
+
+    // The drawing surface, sized to the inner area at every call: a box placed before
+    // its window is shown has the right size at once.
+    DrawingSurface &surface();
+
+signals:
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers, QPoint pos);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void followSize();
+    void clipToParentBox();
+
+    DrawingSurface m_surface;
+};
+
+} // namespace gv

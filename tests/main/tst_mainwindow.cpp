@@ -1,0 +1,996 @@
+#include "main/helpwindow.h"
+#include "main/mainlayout.h"
+#include "main/mainwindow.h"
+#include "main/picturebox.h"
+#include "main/programinfo.h"
+
+#include "font/display.h"
+#include "platform/fontlist.h"
+#include "platform/gdi.h"
+#include "platform/twips.h"
+#include "platform/uiservices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <functional>
+
+using namespace gv;
+
+using Step = std::function<void(MainWindow &)>;
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(gv::TwipsRect)
+
+namespace {
+
+// A main window as the program builds it, with a recorder in place of ending the program.
+struct Fixture
+{
+    ScriptedUiServices ui;
+    MainWindow window{ui};
+    int ends = 0;
+
+    Fixture()
+    {
+        window.setEndProgram([this] { ++ends; });
+    }
+
+    // Shown and active, with the start-up's own events settled.
+    bool show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    template <typename T = QWidget> T *control(const char *name) const
+    {
+        return window.findChild<T *>(QLatin1String(name));
+    }
+};
+
+// The named control that holds the focus (a combo box's text field counts as the box).
+QString focusedControl(const MainWindow &window)
+{
+    for (QWidget *w = QApplication::focusWidget(); w && w != &window; w = w->parentWidget()) {
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith(u"qt_"))
+            return w->objectName();
+    }
+    return {};
+}
+
+QRect expectedPixels(const TwipsRect &twips, float tpp)
+{
+    return toPixels(twips, tpp);
+}
+
+QSize screenTwips(float tpp)
+{
+    const QSize pixels = QGuiApplication::primaryScreen()->size();
+    return {static_cast<int>(std::lround(pixels.width() * tpp)),
+            static_cast<int>(std::lround(pixels.height() * tpp))};
+}
+
+float screenTwipsPerPixel()
+{
+    return twipsPerPixel(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
+
+// Lets queued work finish, so that the next simulated input is a new user action.
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+// Picks an entry of the size box's drop-down list with the mouse.
+void chooseSizeFromList(MainWindow &w, int index)
+{
+    QComboBox *box = w.fontsizebox();
+    box->showPopup();
+    QAbstractItemView *view = box->view();
+    QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+    const QModelIndex entry = box->model()->index(index, 0);
+    view->scrollTo(entry);
+    const QRect item = view->visualRect(entry);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+    QTRY_VERIFY(!view->isVisible());
+}
+
+HelpWindow *openHelpWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *help = qobject_cast<HelpWindow *>(w); help && help->isVisible())
+            return help;
+    }
+    return nullptr;
+}
+
+QString withoutMnemonic(QString caption)
+{
+    return caption.remove(u'&').trimmed();
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void startupState();
+    void startupFillsFontListSorted();
+    void startupDrawsOnce();
+    void programTextsAndPaths();
+    void controls_data();
+    void controls();
+    void windowIsFixedAndSizedToScreen();
+    void focusStartsOnDisplaybuttonAndFollowsTabOrder();
+    void menus_data();
+    void menus();
+    void menuOrder();
+    void shortcutsReachTheirEntries_data();
+    void shortcutsReachTheirEntries();
+    void techInfo();
+    void displayActionEvents_data();
+    void displayActionEvents();
+    void enterAfterTypingAWidthRedraws();
+    void previewInputsFollowTheControls();
+    void displayDrawsTheChosenFace();
+    void badSizesKeepRunning_data();
+    void badSizesKeepRunning();
+    void oneDisplayFontAfterManyActions();
+    void widthAndSpacingSelectWholeTextOnFocus_data();
+    void widthAndSpacingSelectWholeTextOnFocus();
+    void hintClearing_data();
+    void hintClearing();
+    void helpCommandSendsF1WithoutWaiting();
+    void f1OpensHelpFromAControl();
+    void shippedHelpFileDescribesEveryCommand();
+    void closingReleasesFontAndEndsWithoutClosingOtherWindows();
+    void exitEndsProgram();
+};
+
+void TestMainWindow::cleanup()
+{
+    // The display font is program-wide: no test leaves one behind for the next.
+    releaseCurrentFont();
+    for (QWidget *w : QApplication::topLevelWidgets())
+        w->close();
+}
+
+void TestMainWindow::startupState()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    QVERIFY(w.list1()->selectedItems().isEmpty());
+    QCOMPARE(w.fontsizebox()->currentText(), QStringLiteral("28"));
+    QCOMPARE(w.fontsizebox()->currentIndex(), 12);
+    QStringList sizes;
+    for (int i = 0; i < w.fontsizebox()->count(); ++i)
+        sizes << w.fontsizebox()->itemText(i);
+    QCOMPARE(sizes, QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24",
+                                 "26", "28", "36", "48", "72"}));
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(w.propOption(i)->checkState(), Qt::Unchecked);
+    QCOMPARE(w.widthbox()->text(), QStringLiteral("0"));
+    QCOMPARE(w.spacingbox()->text(), QStringLiteral("0"));
+    QCOMPARE(w.samplebox()->text(), QStringLiteral("This is the Sample Text"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Glyvarin v2.1"));
+    QCOMPARE(w.instructions()->text(), QString());
+    // The hourglass is gone once the list is filled.
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestMainWindow::startupFillsFontListSorted()
+{
+    Fixture f;
+    QListWidget *list = f.window.list1();
+
+    QStringList expected;
+    for (const QString &name : displayFontFamilies()) {
+        if (!name.isEmpty())
+            expected << name;
+    }
+    QVERIFY(!expected.isEmpty());
+    QStringList shown;
+    for (int i = 0; i < list->count(); ++i)
+        shown << list->item(i)->text();
+    QCOMPARE(shown.size(), expected.size());
+    QCOMPARE(QSet<QString>(shown.begin(), shown.end()),
+             QSet<QString>(expected.begin(), expected.end()));
+    QVERIFY(!shown.contains(QString()));
+    for (int i = 1; i < shown.size(); ++i)
+        QVERIFY2(QString::localeAwareCompare(shown[i - 1], shown[i]) <= 0,
+                 qPrintable(shown[i - 1] + QStringLiteral(" / ") + shown[i]));
+}
+
+void TestMainWindow::startupDrawsOnce()
+{
+    // Choosing "28" at start-up is the first Display action: no face, size 28, no sample
+    // text yet. It leaves exactly one display font alive and the preview blank.
+    Fixture f;
+    QCOMPARE(f.window.displayActionCount(), 1);
+    QVERIFY(CurrentFont() != 0);
+    QCOMPARE(liveFontCount(), 1);
+    const QImage &image = f.window.picture3()->surface().image();
+    QVERIFY(!image.isNull());
+    QImage white(image.size(), image.format());
+    white.fill(Qt::white);
+    QCOMPARE(image, white);
+}
+
+void TestMainWindow::programTextsAndPaths()
+{
+    Fixture f;
+    const ProgramInfo &info = programInfo();
+    QCOMPARE(info.productTitle, QStringLiteral("Glyvarin v2.1"));
+    QCOMPARE(info.buildDate, QStringLiteral("(13-Apr-97)"));
+    const QString folder = QStringLiteral(GLYVARIN_BIN_DIR "/");
+    QCOMPARE(QFileInfo(info.paths.folder).canonicalFilePath(),
+             QFileInfo(folder).canonicalFilePath());
+    QVERIFY(info.paths.folder.endsWith(u'/'));
+    QCOMPARE(info.paths.helpFile, info.paths.folder + QStringLiteral("tst_mainwindow.hlp"));
+    QCOMPARE(info.paths.settingsFile, info.paths.folder + QStringLiteral("tst_mainwindow.ini"));
+}
+
+void TestMainWindow::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("takesFocus");
+
+    QTest::newRow("List1") << "List1"
+                           << "QListWidget"
+                           << "" << true;
+    QTest::newRow("PropOption0") << "PropOption0"
+                                 << "QCheckBox"
+                                 << "Bold" << true;
+    QTest::newRow("PropOption2") << "PropOption2"
+                                 << "QCheckBox"
+                                 << "Italic" << true;
+    QTest::newRow("PropOption1") << "PropOption1"
+                                 << "QCheckBox"
+                                 << "Underline" << true;
+    QTest::newRow("Label1") << "Label1"
+                            << "QLabel"
+                            << "Font Size:" << false;
+    QTest::newRow("Fontsizebox") << "Fontsizebox"
+                                 << "QComboBox"
+                                 << "28" << true;
+    QTest::newRow("Label3") << "Label3"
+                            << "QLabel"
+                            << "Width:" << false;
+    QTest::newRow("Widthbox") << "Widthbox"
+                              << "QLineEdit"
+                              << "0" << true;
+    QTest::newRow("Label2") << "Label2"
+                            << "QLabel"
+                            << "Spacing:" << false;
+    QTest::newRow("Spacingbox") << "Spacingbox"
+                                << "QLineEdit"
+                                << "0" << true;
+    QTest::newRow("Displaybutton") << "Displaybutton"
+                                   << "QPushButton"
+                                   << "&Display" << true;
+    QTest::newRow("Label5") << "Label5"
+                            << "QLabel"
+                            << "Sample Text" << false;
+    QTest::newRow("Samplebox") << "Samplebox"
+                               << "QLineEdit"
+                               << "This is the Sample Text" << true;
+    QTest::newRow("Picture3") << "Picture3"
+                              << "gv::PictureBox"
+                              << "" << true;
+    QTest::newRow("Collectionbutton0") << "Collectionbutton0"
+                                       << "QPushButton"
+                                       << "&Add" << true;
+    QTest::newRow("Collectionbutton1") << "Collectionbutton1"
+                                       << "QPushButton"
+                                       << "&Remove" << true;
+    QTest::newRow("Collectionbutton2") << "Collectionbutton2"
+                                       << "QPushButton"
+                                       << "&Clear All" << true;
+    QTest::newRow("Instructions") << "Instructions"
+                                  << "QLabel"
+                                  << "" << false;
+    QTest::newRow("Picture2") << "Picture2"
+                              << "gv::PictureBox"
+                              << "" << true;
+    QTest::newRow("Picture1") << "Picture1"
+                              << "gv::PictureBox"
+                              << "" << true;
+    QTest::newRow("VScroll1") << "VScroll1"
+                              << "QScrollBar"
+                              << "" << true;
+}
+
+void TestMainWindow::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(QString, caption);
+    QFETCH(bool, takesFocus);
+
+    Fixture f;
+    QWidget *widget = f.window.findChild<QWidget *>(name);
+    QVERIFY(widget);
+    QVERIFY2(widget->inherits(kind.toLatin1().constData()), widget->metaObject()->className());
+
+    QString text;
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        text = button->text();
+    else if (auto *label = qobject_cast<QLabel *>(widget))
+        text = label->text();
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        text = edit->text();
+    else if (auto *combo = qobject_cast<QComboBox *>(widget))
+        text = combo->currentText();
+    QCOMPARE(text, caption);
+    QCOMPARE(widget->focusPolicy() != Qt::NoFocus, takesFocus);
+
+    // Designed place, or the one start-up gives the controls that follow the window.
+    const float tpp = screenTwipsPerPixel();
+    const QSize screen = screenTwips(tpp);
+    const MainLayout layout = computeMainLayout(screen.width(), screen.height());
+    TwipsRect expected{};
+    for (const Design::Control &control : Design::Controls) {
+        if (name == QLatin1String(control.name))
+            expected = control.rect;
+    }
+    if (name == u"VScroll1")
+        expected = layout.vscroll1;
+    else if (name == u"Picture2")
+        expected = layout.picture2;
+    else if (name == u"Picture1")
+        expected = layout.picture1;
+    else if (name == u"Picture3")
+        expected = layout.picture3;
+    QVERIFY(expected.width > 0);
+
+    QRect geometry = widget->geometry();
+    if (name == u"Picture1") {
+        QCOMPARE(widget->parentWidget(), f.control("Picture2"));
+        // Measured from the frame's inner corner.
+        geometry.translate(-f.window.picture2()->contentsRect().topLeft());
+    } else {
+        QCOMPARE(widget->parentWidget(), f.window.centralWidget());
+    }
+    QCOMPARE(geometry, expectedPixels(expected, tpp));
+}
+
+void TestMainWindow::windowIsFixedAndSizedToScreen()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+
+    const float tpp = screenTwipsPerPixel();
+    const QSize screen = screenTwips(tpp);
+    const QRect outer = toPixels(computeMainLayout(screen.width(), screen.height()).window, tpp);
+    // The layout's size is the outer one, frame included.
+    QTRY_COMPARE(w.frameGeometry().size(), outer.size());
+    QCOMPARE(w.frameGeometry().topLeft(), outer.topLeft());
+}
+
+void TestMainWindow::focusStartsOnDisplaybuttonAndFollowsTabOrder()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    QCOMPARE(focusedControl(f.window), QStringLiteral("Displaybutton"));
+
+    QStringList visited;
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << focusedControl(f.window);
+    }
+    QCOMPARE(visited,
+             QStringList({"Picture3", "Samplebox", "PropOption0", "PropOption2", "PropOption1",
+                          "List1", "Fontsizebox", "VScroll1", "Picture2", "Picture1",
+                          "Collectionbutton0", "Collectionbutton1", "Collectionbutton2",
+                          "Spacingbox", "Widthbox", "Displaybutton"}));
+}
+
+void TestMainWindow::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("menuTitle");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QKeySequence>("shortcut");
+
+    QTest::newRow("Open") << "mnuFile"
+                          << "&File"
+                          << "mnuOpen"
+                          << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
+    QTest::newRow("External Fonts") << "mnuFile"
+                                    << "&File"
+                                    << "mnuExternal"
+                                    << "&External Fonts" << QKeySequence();
+    QTest::newRow("Save As") << "mnuFile"
+                             << "&File"
+                             << "mnuSaveas"
+                             << "Save &As" << QKeySequence(Qt::CTRL | Qt::Key_A);
+    QTest::newRow("dash2") << "mnuFile"
+                           << "&File"
+                           << "dash2"
+                           << "-" << QKeySequence();
+    QTest::newRow("Print") << "mnuFile"
+                           << "&File"
+                           << "mnuPrint"
+                           << "&Print" << QKeySequence(Qt::CTRL | Qt::Key_P);
+    QTest::newRow("dash3") << "mnuFile"
+                           << "&File"
+                           << "dash3"
+                           << "-" << QKeySequence();
+    QTest::newRow("Exit") << "mnuFile"
+                          << "&File"
+                          << "mnuExit"
+                          << "E&xit" << QKeySequence();
+    QTest::newRow("Add") << "mnuOptions"
+                         << "&Sampler"
+                         << "mnuAdd"
+                         << "&Add " << QKeySequence(Qt::Key_F5);
+    QTest::newRow("Remove") << "mnuOptions"
+                            << "&Sampler"
+                            << "mnuRemove"
+                            << "&Remove" << QKeySequence(Qt::Key_Delete);
+    QTest::newRow("Clear") << "mnuOptions"
+                           << "&Sampler"
+                           << "mnuClear"
+                           << "&Clear" << QKeySequence(Qt::SHIFT | Qt::Key_Delete);
+    QTest::newRow("TechInfo") << "mnuAbout"
+                              << "&About"
+                              << "mnuTechInfo"
+                              << "&TechInfo" << QKeySequence();
+    QTest::newRow("Help") << "mnuHelp"
+                          << "&Help"
+                          << "mnuHelp2"
+                          << "&Help" << QKeySequence();
+}
+
+void TestMainWindow::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, menuTitle);
+    QFETCH(QString, entry);
+    QFETCH(QString, caption);
+    QFETCH(QKeySequence, shortcut);
+
+    Fixture f;
+    auto *theMenu = f.window.menuBar()->findChild<QMenu *>(menu);
+    QVERIFY(theMenu);
+    QCOMPARE(theMenu->title(), menuTitle);
+    QAction *action = nullptr;
+    for (QAction *a : theMenu->actions()) {
+        if (a->objectName() == entry)
+            action = a;
+    }
+    QVERIFY2(action, "the entry is in its menu");
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->isSeparator(), caption == u"-");
+    QCOMPARE(action->shortcut(), shortcut);
+}
+
+void TestMainWindow::menuOrder()
+{
+    Fixture f;
+    QStringList menus;
+    for (QAction *a : f.window.menuBar()->actions())
+        menus << a->menu()->objectName();
+    QCOMPARE(menus, QStringList({"mnuFile", "mnuOptions", "mnuAbout", "mnuHelp"}));
+    QStringList file;
+    for (QAction *a : f.control<QMenu>("mnuFile")->actions())
+        file << a->objectName();
+    QCOMPARE(file, QStringList({"mnuOpen", "mnuExternal", "mnuSaveas", "dash2", "mnuPrint", "dash3",
+                                "mnuExit"}));
+    QStringList sampler;
+    for (QAction *a : f.control<QMenu>("mnuOptions")->actions())
+        sampler << a->objectName();
+    QCOMPARE(sampler, QStringList({"mnuAdd", "mnuRemove", "mnuClear"}));
+}
+
+void TestMainWindow::shortcutsReachTheirEntries_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("entry");
+
+    QTest::newRow("Ctrl+O") << int(Qt::Key_O) << int(Qt::ControlModifier) << "mnuOpen";
+    QTest::newRow("Ctrl+A") << int(Qt::Key_A) << int(Qt::ControlModifier) << "mnuSaveas";
+    QTest::newRow("Ctrl+P") << int(Qt::Key_P) << int(Qt::ControlModifier) << "mnuPrint";
+    QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier) << "mnuAdd";
+    QTest::newRow("Del") << int(Qt::Key_Delete) << int(Qt::NoModifier) << "mnuRemove";
+    QTest::newRow("Shift+Del") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << "mnuClear";
+}
+
+void TestMainWindow::shortcutsReachTheirEntries()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, entry);
+
+    Fixture f;
+    QVERIFY(f.show());
+    f.window.list1()->setFocus();
+    auto *action = f.window.findChild<QAction *>(entry);
+    QVERIFY(action);
+    QSignalSpy triggered(action, &QAction::triggered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(triggered.count(), 1);
+}
+
+void TestMainWindow::techInfo()
+{
+    Fixture f;
+    f.window.findChild<QAction *>("mnuTechInfo")->trigger();
+    QCOMPARE(f.ui.messages.size(), std::size_t(1));
+    QCOMPARE(f.ui.messages[0].prompt, QStringLiteral("Application Glyvarin v2.1 (13-Apr-97)"));
+    QCOMPARE(f.ui.messages[0].title, QStringLiteral("TechInfo"));
+    QCOMPARE(f.ui.messages[0].style, MsgStyle::OkInformation);
+}
+
+void TestMainWindow::displayActionEvents_data()
+{
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("runs");
+
+    QTest::newRow("List1 clicked") << Step([](MainWindow &w) {
+        QListWidget *list = w.list1();
+        const QRect item = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+        QCOMPARE(w.previewInputs().faceName, list->item(1)->text());
+    }) << 1;
+    QTest::newRow("List1 arrow key") << Step([](MainWindow &w) {
+        w.list1()->setFocus();
+        QTest::keyClick(w.list1(), Qt::Key_Down);
+        QVERIFY(!w.previewInputs().faceName.isEmpty());
+    }) << 1;
+    QTest::newRow("List1 selected by the program") << Step([](MainWindow &w) {
+        w.list1()->setCurrentRow(2);
+        QCOMPARE(w.previewInputs().faceName, w.list1()->item(2)->text());
+    }) << 1;
+    QTest::newRow("List1 selection cleared by the program")
+        << Step([](MainWindow &w) { w.list1()->clearSelection(); })
+        << 0; // nothing was selected: no change
+    QTest::newRow("size chosen from the list") << Step([](MainWindow &w) {
+        chooseSizeFromList(w, 15);
+        QCOMPARE(w.previewInputs().sizeText, QStringLiteral("72"));
+    }) << 1;
+    QTest::newRow("size shown chosen again from the list") << Step([](MainWindow &w) {
+        chooseSizeFromList(w, 12);
+        QCOMPARE(w.previewInputs().sizeText, QStringLiteral("28"));
+    }) << 1;
+    QTest::newRow("size arrow key") << Step([](MainWindow &w) {
+        w.fontsizebox()->setFocus();
+        QTest::keyClick(w.fontsizebox(), Qt::Key_Down);
+        QCOMPARE(w.previewInputs().sizeText, QStringLiteral("36"));
+    }) << 1;
+    QTest::newRow("size selected by the program") << Step([](MainWindow &w) {
+        w.fontsizebox()->setCurrentIndex(0);
+        QCOMPARE(w.previewInputs().sizeText, QStringLiteral("8"));
+    }) << 1;
+    QTest::newRow("size text set by the program")
+        << Step([](MainWindow &w) { w.fontsizebox()->setEditText(QStringLiteral("30")); }) << 1;
+    QTest::newRow("size typed, two keystrokes") << Step([](MainWindow &w) {
+        w.fontsizebox()->setFocus();
+        w.fontsizebox()->lineEdit()->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
+        QCOMPARE(w.previewInputs().sizeText, QStringLiteral("30"));
+    }) << 2;
+    QTest::newRow("size typed to match an entry, then leaving the box") << Step([](MainWindow &w) {
+        w.fontsizebox()->setFocus();
+        w.fontsizebox()->lineEdit()->selectAll();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
+        w.samplebox()->setFocus();
+        QCOMPARE(w.previewInputs().sizeText, QStringLiteral("9"));
+    }) << 1;
+    QTest::newRow("Bold clicked") << Step([](MainWindow &w) {
+        QTest::mouseClick(w.propOption(0), Qt::LeftButton);
+        QVERIFY(w.previewInputs().bold);
+    }) << 1;
+    QTest::newRow("Underline clicked") << Step([](MainWindow &w) {
+        QTest::mouseClick(w.propOption(1), Qt::LeftButton);
+        QVERIFY(w.previewInputs().underline);
+    }) << 1;
+    QTest::newRow("Italic clicked") << Step([](MainWindow &w) {
+        QTest::mouseClick(w.propOption(2), Qt::LeftButton);
+        QVERIFY(w.previewInputs().italic);
+    }) << 1;
+    QTest::newRow("Italic toggled with the space bar") << Step([](MainWindow &w) {
+        w.propOption(2)->setFocus();
+        QTest::keyClick(w.propOption(2), Qt::Key_Space);
+    }) << 1;
+    QTest::newRow("Bold set by the program")
+        << Step([](MainWindow &w) { w.propOption(0)->setChecked(true); }) << 1;
+    QTest::newRow("Bold set to its present value")
+        << Step([](MainWindow &w) { w.propOption(0)->setChecked(false); }) << 0;
+    QTest::newRow("Display clicked")
+        << Step([](MainWindow &w) { QTest::mouseClick(w.displaybutton(), Qt::LeftButton); }) << 1;
+    QTest::newRow("Enter in the sample box") << Step([](MainWindow &w) {
+        w.samplebox()->setFocus();
+        QTest::keyClick(w.samplebox(), Qt::Key_Return);
+    }) << 1;
+    QTest::newRow("keypad Enter in the font list") << Step([](MainWindow &w) {
+        w.list1()->setFocus();
+        QTest::keyClick(w.list1(), Qt::Key_Enter, Qt::KeypadModifier);
+    }) << 1;
+    QTest::newRow("Enter in the size box") << Step([](MainWindow &w) {
+        w.fontsizebox()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }) << 1;
+    QTest::newRow("Enter on a style box") << Step([](MainWindow &w) {
+        w.propOption(1)->setFocus();
+        QTest::keyClick(w.propOption(1), Qt::Key_Return);
+    }) << 1;
+    QTest::newRow("Enter on the Add button presses Add") << Step([](MainWindow &w) {
+        w.collectionbutton(0)->setFocus();
+        QSignalSpy clicked(w.collectionbutton(0), &QPushButton::clicked);
+        QTest::keyClick(w.collectionbutton(0), Qt::Key_Return);
+        QCOMPARE(clicked.count(), 1);
+    }) << 0;
+    QTest::newRow("typing a width") << Step([](MainWindow &w) {
+        w.widthbox()->setFocus();
+        QTest::keyClicks(w.widthbox(), QStringLiteral("12"));
+    }) << 0;
+    QTest::newRow("typing a spacing") << Step([](MainWindow &w) {
+        w.spacingbox()->setFocus();
+        QTest::keyClicks(w.spacingbox(), QStringLiteral("3"));
+    }) << 0;
+    QTest::newRow("typing a sample text") << Step([](MainWindow &w) {
+        w.samplebox()->setFocus();
+        QTest::keyClicks(w.samplebox(), QStringLiteral("Hamburgefonts"));
+    }) << 0;
+}
+
+void TestMainWindow::displayActionEvents()
+{
+    QFETCH(Step, step);
+    QFETCH(int, runs);
+
+    Fixture f;
+    QVERIFY(f.show());
+    settle();
+    const int before = f.window.displayActionCount();
+    step(f.window);
+    if (QTest::currentTestFailed())
+        return;
+    settle();
+    QCOMPARE(f.window.displayActionCount() - before, runs);
+}
+
+void TestMainWindow::enterAfterTypingAWidthRedraws()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    w.list1()->setCurrentRow(0);
+    settle();
+    const int before = w.displayActionCount();
+
+    QTest::mouseClick(w.widthbox(), Qt::LeftButton);
+    QTest::keyClicks(w.widthbox(), QStringLiteral("7"));
+    QTest::mouseClick(w.spacingbox(), Qt::LeftButton);
+    QTest::keyClicks(w.spacingbox(), QStringLiteral("2"));
+    settle();
+    QCOMPARE(w.displayActionCount(), before);
+
+    QTest::keyClick(w.spacingbox(), Qt::Key_Return);
+    QCOMPARE(w.displayActionCount(), before + 1);
+    const PreviewLine line = w.previewInputs();
+    QCOMPARE(line.widthText, QStringLiteral("7"));
+    QCOMPARE(line.spacingText, QStringLiteral("2"));
+}
+
+void TestMainWindow::previewInputsFollowTheControls()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    PreviewLine line = w.previewInputs();
+    QCOMPARE(line.faceName, QString());
+    QCOMPARE(line.sizeText, QStringLiteral("28"));
+    QVERIFY(!line.bold && !line.underline && !line.italic);
+
+    w.list1()->setCurrentRow(1);
+    w.fontsizebox()->setEditText(QStringLiteral("24.3"));
+    w.propOption(0)->setCheckState(Qt::PartiallyChecked); // only a checked box counts
+    w.propOption(1)->setChecked(true);
+    w.propOption(2)->setChecked(true);
+    w.widthbox()->setText(QStringLiteral("9"));
+    w.spacingbox()->setText(QStringLiteral("-1"));
+    w.samplebox()->setText(QString());
+    line = w.previewInputs();
+    QCOMPARE(line.faceName, w.list1()->item(1)->text());
+    QCOMPARE(line.sizeText, QStringLiteral("24.3"));
+    QVERIFY(!line.bold);
+    QVERIFY(line.underline);
+    QVERIFY(line.italic);
+    QCOMPARE(line.widthText, QStringLiteral("9"));
+    QCOMPARE(line.spacingText, QStringLiteral("-1"));
+    QCOMPARE(line.sampleText, QString());
+}
+
+void TestMainWindow::displayDrawsTheChosenFace()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    const QImage blank = w.picture3()->surface().image();
+
+    const QList<QListWidgetItem *> dejaVu =
+        w.list1()->findItems(QStringLiteral("DejaVu Sans"), Qt::MatchExactly);
+    if (dejaVu.isEmpty())
+        QSKIP("DejaVu Sans is not installed");
+    w.list1()->setCurrentItem(dejaVu.first());
+    const QFont *font = fontForHandle(CurrentFont());
+    QVERIFY(font);
+    QCOMPARE(QFontInfo(*font).family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(w.picture3()->surface().image() != blank);
+
+    // Bold comes from the box, at once.
+    w.propOption(0)->setChecked(true);
+    font = fontForHandle(CurrentFont());
+    QVERIFY(font);
+    QCOMPARE(font->weight(), QFont::Bold);
+}
+
+void TestMainWindow::badSizesKeepRunning_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("fontMade");
+
+    QTest::newRow("abc") << "abc" << true; // no number: the default height
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("1e9") << "1e9" << false;
+    QTest::newRow("-5") << "-5" << true;
+    QTest::newRow("&HFFFFFFFF") << "&HFFFFFFFF" << false;
+    QTest::newRow("beyond every range") << "1e400" << false;
+    QTest::newRow("largest drawable") << "9830" << true;
+    QTest::newRow("just too large") << "9831" << false;
+}
+
+void TestMainWindow::badSizesKeepRunning()
+{
+    QFETCH(QString, size);
+    QFETCH(bool, fontMade);
+
+    Fixture f;
+    MainWindow &w = f.window;
+    w.list1()->setCurrentRow(0);
+    const int before = w.displayActionCount();
+    w.fontsizebox()->setEditText(size);
+    QCOMPARE(w.displayActionCount(), before + 1);
+    QCOMPARE(CurrentFont() != 0, fontMade);
+    QCOMPARE(liveFontCount(), fontMade ? 1 : 0);
+    // And the next size draws again.
+    w.fontsizebox()->setCurrentIndex(0);
+    QVERIFY(CurrentFont() != 0);
+    QCOMPARE(liveFontCount(), 1);
+}
+
+void TestMainWindow::oneDisplayFontAfterManyActions()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    for (int i = 0; i < 40; ++i) {
+        switch (i % 4) {
+        case 0:
+            w.list1()->setCurrentRow(i % w.list1()->count());
+            break;
+        case 1:
+            w.fontsizebox()->setCurrentIndex(i % 16);
+            break;
+        case 2:
+            w.propOption(i % 3)->toggle();
+            break;
+        default:
+            w.displaybutton()->click();
+            break;
+        }
+        QCOMPARE(liveFontCount(), 1);
+    }
+    QCOMPARE(w.displayActionCount(), 41);
+}
+
+void TestMainWindow::widthAndSpacingSelectWholeTextOnFocus_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("how");
+
+    for (const char *box : {"Widthbox", "Spacingbox"}) {
+        for (const char *how : {"tab", "mouse", "program"})
+            QTest::addRow("%s by %s", box, how) << box << how;
+    }
+}
+
+void TestMainWindow::widthAndSpacingSelectWholeTextOnFocus()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, how);
+
+    Fixture f;
+    QVERIFY(f.show());
+    auto *edit = f.window.findChild<QLineEdit *>(box);
+    edit->setText(QStringLiteral("125"));
+    edit->setCursorPosition(1);
+
+    if (how == u"tab") {
+        // The control just before it in the tab order.
+        QWidget *before = box == u"Widthbox" ? static_cast<QWidget *>(f.window.spacingbox())
+                                             : f.window.collectionbutton(2);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+    } else if (how == u"mouse") {
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
+    } else {
+        edit->setFocus();
+    }
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(edit->selectedText(), QStringLiteral("125"));
+
+    // Typing replaces the whole text.
+    QTest::keyClicks(edit, QStringLiteral("4"));
+    QCOMPARE(edit->text(), QStringLiteral("4"));
+
+    // A click into the box that already has the focus places the cursor as usual.
+    edit->selectAll();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 3, edit->height() / 2));
+    QVERIFY(!edit->hasSelectedText());
+}
+
+void TestMainWindow::hintClearing_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<bool>("clears");
+
+    QTest::newRow("window background") << "background" << true;
+    QTest::newRow("Picture3") << "Picture3" << true;
+    QTest::newRow("Instructions") << "Instructions" << true;
+    QTest::newRow("Picture1") << "Picture1" << true;
+    QTest::newRow("List1") << "List1" << false;
+    QTest::newRow("Label1") << "Label1" << false;
+    QTest::newRow("Fontsizebox") << "Fontsizebox" << false;
+    QTest::newRow("Displaybutton") << "Displaybutton" << false;
+    QTest::newRow("Collectionbutton0") << "Collectionbutton0" << false;
+    QTest::newRow("Picture2 below the page") << "Picture2" << false;
+    QTest::newRow("VScroll1") << "VScroll1" << false;
+}
+
+void TestMainWindow::hintClearing()
+{
+    QFETCH(QString, over);
+    QFETCH(bool, clears);
+
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    QWidget *client = w.centralWidget();
+
+    QPoint point; // in the main window's coordinates
+    if (over == u"background") {
+        // Between the left column of controls and the preview box.
+        point = client->mapTo(&w, QPoint(w.picture3()->x() - 4, w.picture3()->y() + 10));
+        QCOMPARE(client->childAt(client->mapFrom(&w, point)), nullptr);
+    } else if (over == u"Picture2") {
+        PictureBox *frame = w.picture2();
+        point = frame->mapTo(&w, QPoint(frame->width() / 2, frame->height() - 6));
+        QCOMPARE(w.childAt(point), frame);
+    } else {
+        auto *target = w.findChild<QWidget *>(over);
+        point = target->mapTo(&w, target->rect().center());
+    }
+
+    // Start from a neutral spot with the hint set, as a collection button would leave it.
+    QTest::mouseMove(w.windowHandle(), w.list1()->mapTo(&w, QPoint(5, 5)));
+    w.instructions()->setText(QStringLiteral("Add to Sample Collection below."));
+    QTest::mouseMove(w.windowHandle(), point);
+    QCOMPARE(w.instructions()->text().isEmpty(), clears);
+}
+
+void TestMainWindow::helpCommandSendsF1WithoutWaiting()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    f.window.findChild<QAction *>("mnuHelp2")->trigger();
+    // Sent, not yet handled.
+    QCOMPARE(openHelpWindow(), nullptr);
+    QTRY_VERIFY(openHelpWindow());
+    // The tests run as another program, whose help file does not exist.
+    const QString text = openHelpWindow()->text();
+    QVERIFY2(text.contains(programInfo().paths.helpFile), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("File not found")), qPrintable(text));
+}
+
+void TestMainWindow::f1OpensHelpFromAControl()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    f.window.samplebox()->setFocus();
+    QTest::keyClick(f.window.samplebox(), Qt::Key_F1);
+    QVERIFY(openHelpWindow());
+    QVERIFY(openHelpWindow()->text().contains(QStringLiteral("tst_mainwindow.hlp")));
+}
+
+void TestMainWindow::shippedHelpFileDescribesEveryCommand()
+{
+    const QString path = QStringLiteral(GLYVARIN_BIN_DIR "/glyvarin.hlp");
+    HelpWindow help;
+    QVERIFY2(help.showFile(path), qPrintable(path));
+    const QString text = help.text();
+
+    Fixture f;
+    for (QAction *action : f.window.findChildren<QAction *>()) {
+        if (action->isSeparator() || action->menu() || action->objectName().isEmpty())
+            continue;
+        const QString caption = withoutMnemonic(action->text());
+        QVERIFY2(text.contains(caption), qPrintable(caption));
+        if (!action->shortcut().isEmpty()) {
+            const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+            QVERIFY2(text.contains(keys), qPrintable(keys));
+        }
+    }
+    for (const char *name : {"Displaybutton", "Collectionbutton0", "Collectionbutton1",
+                             "Collectionbutton2", "PropOption0", "PropOption1", "PropOption2"}) {
+        const QString caption = withoutMnemonic(f.control<QAbstractButton>(name)->text());
+        QVERIFY2(text.contains(caption), qPrintable(caption));
+    }
+    QVERIFY(text.contains(QStringLiteral("F1")));
+}
+
+void TestMainWindow::closingReleasesFontAndEndsWithoutClosingOtherWindows()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    // Another window of the program, with closing steps of its own.
+    struct Other : QWidget
+    {
+        int closes = 0;
+        void closeEvent(QCloseEvent *event) override
+        {
+            ++closes;
+            QWidget::closeEvent(event);
+        }
+    } other;
+    other.show();
+    f.window.list1()->setCurrentRow(0);
+    QVERIFY(CurrentFont() != 0);
+
+    QVERIFY(f.window.close());
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(CurrentFont(), HFONT(0));
+    QCOMPARE(liveFontCount(), 0);
+    QCOMPARE(other.closes, 0);
+}
+
+void TestMainWindow::exitEndsProgram()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    f.window.findChild<QAction *>("mnuExit")->trigger();
+    QCOMPARE(f.ends, 1);
+    QCOMPARE(liveFontCount(), 0);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
