@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 
 #include <algorithm>
@@ -43,6 +44,16 @@ size_t qHash(const FaceKey &key, size_t seed = 0)
     return qHashMulti(seed, key.family, key.weight, key.italic, key.size);
 }
 
+// A glyph filled into an image of its own; offset is where the image's top-left corner
+// goes relative to the whole pixel the glyph's origin falls in. Glyphs too large to keep
+// are filled by the painter each time.
+struct GlyphImage
+{
+    QImage image;
+    QPoint offset;
+    bool tooLarge = false;
+};
+
 // Everything that is derived from the installed fonts, built on first use and dropped
 // when the toolkit reports a change of the font database. Creating a font then costs a
 // few hash look-ups instead of a metrics probe per size.
@@ -55,6 +66,9 @@ struct FontCaches
     QHash<FaceKey, double> cellPerPixel;  // size unused: cell height / em at a probe size
     QHash<FaceKey, int> pixelSizeForCell; // size = requested cell height
     QHash<FaceKey, double> averageWidth;  // size = pixel size, natural width
+    // Large glyphs filled once: font key -> (glyph, sub-pixel phase) -> image.
+    QHash<QString, QHash<quint64, GlyphImage>> largeGlyphs;
+    qsizetype largeGlyphBytes = 0;
 };
 
 FontCaches &caches()
@@ -232,6 +246,67 @@ const QFont &surfaceDefaultFont()
     return font;
 }
 
+// Qt's raster engine keeps glyph images only up to this pixel size and fills larger glyphs
+// as paths at every drawing: a collection page of 72-point samples, redrawn at every
+// keystroke, would spend its time there. TextOutA keeps such glyphs as images itself.
+constexpr int LargestToolkitCachedGlyph = 64;
+constexpr int LargestKeptGlyphSide = 1024;
+constexpr qsizetype KeptGlyphBudget = 32 * 1024 * 1024; // bytes
+
+// Positions are kept to 1/64 pixel, the painter's own precision.
+constexpr int GlyphPhases = 64;
+
+// A coordinate as a whole pixel and the phase within it.
+struct Placed
+{
+    double whole;
+    int phase;
+};
+
+Placed place(double coordinate)
+{
+    Placed placed{std::floor(coordinate), 0};
+    placed.phase = static_cast<int>(std::lround((coordinate - placed.whole) * GlyphPhases));
+    if (placed.phase == GlyphPhases) {
+        placed.whole += 1;
+        placed.phase = 0;
+    }
+    return placed;
+}
+
+const GlyphImage &largeGlyph(const QString &fontKey, const QRawFont &raw, quint32 glyph, int phaseX,
+                             int phaseY)
+{
+    FontCaches &c = readyCaches();
+    QHash<quint64, GlyphImage> &images = c.largeGlyphs[fontKey];
+    const quint64 key = (quint64(glyph) << 16) | quint64(phaseX * GlyphPhases + phaseY);
+    if (const auto it = images.constFind(key); it != images.cend())
+        return it.value();
+
+    const QPointF phase(double(phaseX) / GlyphPhases, double(phaseY) / GlyphPhases);
+    const QPainterPath path = raw.pathForGlyph(glyph).translated(phase);
+    GlyphImage glyphImage;
+    const QRect bounds = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (!path.isEmpty() && bounds.width() <= LargestKeptGlyphSide &&
+        bounds.height() <= LargestKeptGlyphSide) {
+        glyphImage.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        glyphImage.image.fill(Qt::transparent);
+        glyphImage.offset = bounds.topLeft();
+        QPainter painter(&glyphImage.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-bounds.topLeft());
+        painter.fillPath(path, Qt::black);
+    } else if (!path.isEmpty()) {
+        glyphImage.tooLarge = true;
+    }
+    if (c.largeGlyphBytes + glyphImage.image.sizeInBytes() > KeptGlyphBudget) {
+        c.largeGlyphs.clear();
+        c.largeGlyphBytes = 0;
+    }
+    c.largeGlyphBytes += glyphImage.image.sizeInBytes();
+    return c.largeGlyphs[fontKey].insert(key, std::move(glyphImage)).value();
+}
+
 } // namespace
 
 HFONT CreateFontIndirectA(const LOGFONT &logFont)
@@ -336,6 +411,8 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     const QRawFont raw = QRawFont::fromFont(font);
     const QFontMetricsF metrics(font);
     QImage &image = surface.m_image;
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
 
     // Positions are worked out in double precision and only glyphs near the surface are
     // handed to the painter, so huge spacing or coordinates cannot overflow its fixed-point
@@ -345,27 +422,37 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     const double margin = 2.0 * (metrics.height() + metrics.maxWidth()) + 2.0;
     const double baseline = y + metrics.ascent();
     const bool rowVisible = y + metrics.height() > -margin && y < image.height() + margin;
-    QList<quint32> shownGlyphs;
-    QList<QPointF> shownPositions;
+    const bool large = font.pixelSize() > LargestToolkitCachedGlyph;
+    const QString fontKey = large ? font.key() : QString();
+    QList<quint32> runGlyphs;
+    QList<QPointF> runPositions;
     const double extra = surface.m_charExtra;
     double pen = x;
     for (qsizetype i = 0; i < glyphs.size() && i < advances.size(); ++i) {
         if (rowVisible && pen > -margin && pen < image.width() + margin) {
-            shownGlyphs.append(glyphs[i]);
-            shownPositions.append(QPointF(pen, baseline));
+            const GlyphImage *kept = nullptr;
+            const Placed px = place(pen);
+            const Placed py = place(baseline);
+            if (large)
+                kept = &largeGlyph(fontKey, raw, glyphs[i], px.phase, py.phase);
+            if (kept == nullptr || kept->tooLarge) {
+                runGlyphs.append(glyphs[i]);
+                runPositions.append(QPointF(pen, baseline));
+            } else if (!kept->image.isNull()) {
+                painter.drawImage(QPointF(px.whole + kept->offset.x(), py.whole + kept->offset.y()),
+                                  kept->image);
+            }
         }
         pen += advances[i].x() + extra;
     }
-
-    QPainter painter(&image);
-    if (!shownGlyphs.isEmpty()) {
+    if (!runGlyphs.isEmpty()) {
         QGlyphRun run;
         run.setRawFont(raw);
-        run.setGlyphIndexes(shownGlyphs);
-        run.setPositions(shownPositions);
-        painter.setPen(Qt::black);
+        run.setGlyphIndexes(runGlyphs);
+        run.setPositions(runPositions);
         painter.drawGlyphRun(QPointF(0, 0), run);
     }
+
     const auto drawLine = [&](double centre) {
         const double thickness = std::max(1.0, std::round(metrics.lineWidth()));
         const double top = std::round(centre - thickness / 2.0);

@@ -152,6 +152,8 @@ private slots:
     void extraSpacingAfterEveryCharacter_data();
     void extraSpacingAfterEveryCharacter();
     void underlineSpansTheWholeAdvance();
+    void largeGlyphsDrawAsTheToolkitDraws_data();
+    void largeGlyphsDrawAsTheToolkitDraws();
     void textIsDecodedFromTheCodePage_data();
     void textIsDecodedFromTheCodePage();
     void wildCoordinatesAndSpacingAreSafe();
@@ -507,6 +509,62 @@ void TestGdi::underlineSpansTheWholeAdvance()
     // Only the line is added below the letters.
     QImage lettersOnly = surface.image().copy(0, 0, 300, plain.bottom() + 1);
     QCOMPARE(inkBounds(lettersOnly).top(), plain.top());
+}
+
+void TestGdi::largeGlyphsDrawAsTheToolkitDraws_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("italic");
+
+    QTest::newRow("small") << QByteArray("DejaVu Sans") << 30 << 0 << false;
+    QTest::newRow("large") << QByteArray("DejaVu Sans") << 120 << 0 << false;
+    QTest::newRow("large serif italic") << QByteArray("Liberation Serif") << 150 << 0 << true;
+    // Stretched advances put the characters between whole pixels.
+    QTest::newRow("large stretched") << QByteArray("Liberation Sans") << 200 << 37 << false;
+    QTest::newRow("beyond the kept size") << QByteArray("DejaVu Sans") << 1500 << 0 << false;
+}
+
+// Large glyphs are kept as images between drawings; they must look as the toolkit's own
+// text drawing makes them, the first time and when drawn again from what was kept.
+void TestGdi::largeGlyphsDrawAsTheToolkitDraws()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(int, height);
+    QFETCH(int, width);
+    QFETCH(bool, italic);
+    LOGFONT lf = request(face, height, width);
+    lf.lfItalic = italic ? 1 : 0;
+    const HFONT handle = CreateFontIndirectA(lf);
+    const QFont font = *fontForHandle(handle);
+    DrawingSurface surface(QSize(700, 260));
+    SelectObject(surface, handle);
+    const int y = height > 300 ? -height / 2 : 3;
+    QVERIFY(TextOutA(surface, 3, y, "Ag&Wq", 5));
+    const QImage first = surface.image();
+    surface.clear();
+    QVERIFY(TextOutA(surface, 3, y, "Ag&Wq", 5));
+    QCOMPARE(surface.image(), first);
+    SelectObject(surface, 0);
+    DeleteObject(handle);
+
+    QImage expected(surface.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QPainter painter(&expected);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(3, y + QFontMetricsF(font).ascent()), QStringLiteral("Ag&Wq"));
+    painter.end();
+    QVERIFY(!isBlank(expected));
+    int differing = 0;
+    for (int row = 0; row < expected.height(); ++row) {
+        for (int column = 0; column < expected.width(); ++column) {
+            if (std::abs(qGray(expected.pixel(column, row)) - qGray(first.pixel(column, row))) > 8)
+                ++differing;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 void TestGdi::textIsDecodedFromTheCodePage_data()
