@@ -2,7 +2,8 @@
 
 #include "folderlist.h"
 
-#include <QFileInfo>
+#include "platform/folders.h"
+
 #include <QStorageInfo>
 
 #include <algorithm>
@@ -26,7 +27,7 @@ std::vector<DriveList::Drive> DriveList::mountedVolumes()
     std::vector<Drive> drives;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         // A file mounted on its own (containers bind single files) is no drive.
-        if (!volume.isValid() || !QFileInfo(volume.rootPath()).isDir())
+        if (!volume.isValid() || !isFolder(volume.rootPath()))
             continue;
         const QString root = FolderList::normalized(volume.rootPath());
         const bool known = std::any_of(drives.begin(), drives.end(),

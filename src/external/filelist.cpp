@@ -2,8 +2,8 @@
 
 #include "folderlist.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/folders.h"
+
 #include <QRegularExpression>
 
 namespace gv {
@@ -14,7 +14,7 @@ FileList::FileList(const QString &folder, QObject *parent)
 
 bool FileList::setFolder(const QString &folder)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+    if (!isFolder(folder))
         return false;
     m_folder = FolderList::normalized(folder);
     return true;
@@ -22,6 +22,15 @@ bool FileList::setFolder(const QString &folder)
 
 bool FileList::matches(const QString &fileName, const QString &pattern)
 {
+    // A byte kept from a name that is not UTF-8 is a lone surrogate, which the expression
+    // engine refuses; for matching it is just some character.
+    QString name = fileName;
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            ++i; // a pair is one character and fine as it is
+        else if (name[i].isSurrogate())
+            name[i] = QChar::ReplacementCharacter;
+    }
     const QStringList parts = pattern.split(u';', Qt::SkipEmptyParts);
     for (QString part : parts) {
         part = part.trimmed();
@@ -35,7 +44,7 @@ bool FileList::matches(const QString &fileName, const QString &pattern)
                 QRegularExpression::wildcardToRegularExpression(
                     candidate, QRegularExpression::DefaultWildcardConversion),
                 QRegularExpression::CaseInsensitiveOption);
-            if (re.match(fileName).hasMatch())
+            if (re.match(name).hasMatch())
                 return true;
         }
     }
@@ -45,13 +54,11 @@ bool FileList::matches(const QString &fileName, const QString &pattern)
 void FileList::refresh()
 {
     m_names.clear();
-    const QFileInfoList infos =
-        QDir(m_folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
-    for (const QFileInfo &info : infos) {
+    for (const FolderItem &item : readFolder(m_folder)) {
         // Hidden files stay out, as the desktop's own file lists leave them out.
-        if (info.isHidden() || !matches(info.fileName(), m_pattern))
+        if (!item.file || item.name.startsWith(u'.') || !matches(item.name, m_pattern))
             continue;
-        m_names.append(info.fileName());
+        m_names.append(item.name);
     }
     sortNames(m_names);
     m_current = -1;

@@ -1,7 +1,6 @@
 #include "folderlist.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "platform/folders.h"
 
 #include <algorithm>
 
@@ -17,15 +16,12 @@ void sortNames(QStringList &names)
 
 QString FolderList::normalized(const QString &path)
 {
-    return QDir::cleanPath(QDir(path).absolutePath());
+    return absoluteFolderPath(path);
 }
 
 bool FolderList::canShow(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.isDir() && info.isReadable() && info.isExecutable();
+    return canListFolder(path);
 }
 
 FolderList::FolderList(const QString &folder, QObject *parent)
@@ -62,12 +58,16 @@ void FolderList::refresh()
     m_currentEntry = static_cast<int>(m_entries.size()) - 1;
 
     // Hidden folders are listed: the user's own fonts live in ~/.fonts and ~/.local.
-    QStringList subfolders =
-        QDir(m_path).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::NoSort);
+    QStringList subfolders;
+    for (const FolderItem &item : readFolder(m_path)) {
+        if (item.folder)
+            subfolders.append(item.name);
+    }
     sortNames(subfolders);
+    const QString prefix = m_path.endsWith(u'/') ? m_path : m_path + u'/';
     const int level = m_currentEntry + 1;
     for (const QString &name : subfolders)
-        m_entries.push_back({QDir(m_path).filePath(name), name, level, false});
+        m_entries.push_back({prefix + name, name, level, false});
 
     emit listChanged();
 }

@@ -1,11 +1,10 @@
 #include "openform.h"
 
 #include "platform/codepage.h"
+#include "platform/folders.h"
 #include "platform/profile.h"
 #include "platform/programpaths.h"
 #include "platform/uiservices.h"
-
-#include <QDir>
 
 #include <array>
 
@@ -27,7 +26,8 @@ constexpr std::array<FileType, 3> FileTypes = {{
 
 QString startFolder(const OpenformConfig &config)
 {
-    return config.startFolder.isEmpty() ? QDir::currentPath() : config.startFolder;
+    return config.startFolder.isEmpty() ? absoluteFolderPath(QStringLiteral("."))
+                                        : config.startFolder;
 }
 
 } // namespace

@@ -1,10 +1,16 @@
 #include "external/openform.h"
+#include "platform/filenames.h"
 #include "platform/uiservices.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 #include <vector>
@@ -126,6 +132,7 @@ private slots:
     void fileListCurrentEntry();
     void folderListShowsTheWayDownThenSubfolders();
     void folderListRefusesWhatItCannotShow();
+    void namesThatAreNotUtf8();
     void load_data();
     void load();
     void currentDirStaysEmptyUntilTheFirstFolderChange();
@@ -168,6 +175,12 @@ void TestOpenform::patterns_data()
                                 << "*.ttf;*.fon" << false;
     QTest::newRow("brackets are plain") << "[a].ttf"
                                         << "*.ttf" << true;
+    // Bytes kept from names that are not UTF-8 are lone surrogates; pairs are one character.
+    QTest::newRow("kept byte") << QString::fromUtf16(u"caf\xdce9.TTF") << "*.ttf" << true;
+    QTest::newRow("kept byte, one character")
+        << QString::fromUtf16(u"\xdce9.fon") << "?.fon" << true;
+    QTest::newRow("pair, one character")
+        << QString::fromUtf16(u"\U0001F600.fon") << "?.fon" << true;
 }
 
 void TestOpenform::patterns()
@@ -268,6 +281,40 @@ void TestOpenform::folderListRefusesWhatItCannotShow()
     QVERIFY(list.setPath(tree.fonts));
     QCOMPARE(changes, 1);
     QCOMPARE(list.path(), tree.fonts);
+}
+
+void TestOpenform::namesThatAreNotUtf8()
+{
+    // Names from older systems may be Latin-1 bytes; they are listed, opened and viewed
+    // under their own bytes.
+    Tree tree;
+    const QByteArray folderBytes = QFile::encodeName(tree.start) + "/d\xe9j\xe0";
+    const QByteArray fileBytes = folderBytes + "/caf\xe9.TTF";
+    QCOMPARE(::mkdir(folderBytes.constData(), 0700), 0);
+    const int fd = ::open(fileBytes.constData(), O_CREAT | O_WRONLY, 0600);
+    QVERIFY(fd >= 0);
+    ::close(fd);
+    // The toolkit cannot name them to remove them.
+    const auto cleanup = qScopeGuard([&] {
+        ::unlink(fileBytes.constData());
+        ::rmdir(folderBytes.constData());
+    });
+
+    ExternalFontsState state;
+    Form f(state, tree);
+    f.form.load();
+    const QString folder = decodeFileName(folderBytes);
+    bool listed = false;
+    for (const FolderList::Entry &entry : f.form.folders().entries())
+        listed = listed || entry.path == folder;
+    QVERIFY(listed);
+
+    QVERIFY(f.form.folders().setPath(folder));
+    QCOMPARE(f.form.files().count(), 1);
+    f.form.buttonClick(Openform::OpenButton);
+    QCOMPARE(f.views.size(), 1u);
+    const ViewRequest &view = f.views[0];
+    QCOMPARE(encodeFileName(view.currentDir + view.currentFile), fileBytes);
 }
 
 void TestOpenform::load_data()
