@@ -1,6 +1,7 @@
 #include "mainwindow.h"
 
 #include "helpwindow.h"
+#include "openformwindow.h"
 #include "picturebox.h"
 #include "programinfo.h"
 
@@ -587,7 +588,10 @@ void MainWindow::preview() {}
 
 void MainWindow::mnuOpenClick() {}
 
-void MainWindow::mnuExternalClick() {}
+void MainWindow::mnuExternalClick()
+{
+    showOpenform(this, m_ui);
+}
 
 void MainWindow::mnuSaveasClick() {}
 

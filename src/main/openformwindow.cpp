@@ -1,5 +1,8 @@
 #include "openformwindow.h"
 
+#include "programinfo.h"
+
+#include "platform/programstarter.h"
 #include "platform/twips.h"
 #include "platform/uiservices.h"
 
@@ -71,6 +74,8 @@ OpenformWindow::OpenformWindow(ExternalFontsState &state, UiServices &ui, ViewFu
     setObjectName(QStringLiteral("Openform"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Glyvarin - External Fonts"));
+    if (owner)
+        setWindowIcon(owner->window()->windowIcon());
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         m_twipsPerPixel = gv::twipsPerPixel(screen->logicalDotsPerInch());
     // The controls were designed for a small dialog font.
@@ -344,6 +349,20 @@ OpenformWindow *showOpenform(QWidget *owner, ExternalFontsState &state, UiServic
     window->raise();
     window->activateWindow();
     return window;
+}
+
+ExternalFontsState &externalFontsState()
+{
+    static ExternalFontsState state;
+    return state;
+}
+
+OpenformWindow *showOpenform(QWidget *owner, UiServices &ui)
+{
+    const ProgramPaths &paths = programInfo().paths;
+    static SystemProgramStarter starter(paths.folder);
+    return showOpenform(owner, externalFontsState(), ui, &starter,
+                        {paths.settingsFile, paths.folder, {}, {}});
 }
 
 OpenformWindow *openOpenform()

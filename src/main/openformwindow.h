@@ -85,6 +85,12 @@ private:
 // window never outlives it.
 OpenformWindow *showOpenform(QWidget *owner, ExternalFontsState &state, UiServices &ui,
                              ProgramStarter *starter, const OpenformConfig &config);
+// The same for the main window's File menu: with the program's settings file and folder
+// (programinfo.h), the External Fonts state that lives for the whole run, and the system's
+// program starter.
+OpenformWindow *showOpenform(QWidget *owner, UiServices &ui);
+// The External Fonts state of the program's run.
+ExternalFontsState &externalFontsState();
 // The window that is open, or nullptr.
 OpenformWindow *openOpenform();
 

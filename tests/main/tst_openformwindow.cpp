@@ -1,11 +1,15 @@
+#include "main/mainwindow.h"
 #include "main/openformwindow.h"
+#include "main/programinfo.h"
 #include "platform/uiservices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -54,6 +58,7 @@ private slots:
     void closeBoxSavesTheFolder();
     void endingTheProgramDoesNotSave_data();
     void endingTheProgramDoesNotSave();
+    void mainWindowMenuShowsIt();
 
 private:
     OpenformWindow *show();
@@ -349,6 +354,34 @@ void TestOpenformWindow::endingTheProgramDoesNotSave()
         QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
     }
     QCOMPARE(fileBytes(m_settings), m_saved);
+}
+
+void TestOpenformWindow::mainWindowMenuShowsIt()
+{
+    ScriptedUiServices ui;
+    auto main = std::make_unique<MainWindow>(ui);
+    main->show();
+    const QString settings = programInfo().paths.settingsFile;
+    const bool existed = QFileInfo::exists(settings);
+    const QByteArray before = fileBytes(settings);
+
+    QAction *external = main->findChild<QAction *>(QStringLiteral("mnuExternal"));
+    QVERIFY(external);
+    external->trigger();
+    OpenformWindow *window = openOpenform();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->parentWidget(), main.get());
+    QVERIFY(window->isWindow());
+    QCOMPARE(window->windowIcon().cacheKey(), main->windowIcon().cacheKey());
+    external->trigger();
+    QCOMPARE(openOpenform(), window);
+
+    // The program ends with the window open: the settings file stays as it was.
+    main.reset();
+    QVERIFY(!openOpenform());
+    QCOMPARE(QFileInfo::exists(settings), existed);
+    QCOMPARE(fileBytes(settings), before);
 }
 
 QTEST_MAIN(TestOpenformWindow)
