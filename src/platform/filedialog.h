@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace gv {
+
+// The common file dialog, with the properties the commands set before showing it. The
+// same object is used again and again: FileName keeps the name chosen last.
+class FileDialog
+{
+public:
+    enum ActionCode
+    {
+        OpenAction = 1,
+        SaveAction = 2
+    };
+    // Flag bits the dialog honours; 0 means neither asking before overwriting nor
+    // insisting that the named file exists.
+    enum FlagBits
+    {
+        OverwritePrompt = 0x2,
+        FileMustExist = 0x1000
+    };
+
+    virtual ~FileDialog() = default;
+
+    // A Cancel is reported as the error 32755 when set, else silently (FileName unchanged).
+    bool CancelError = false;
+    int Flags = 0;
+    // "Description|pattern|Description|pattern...", as in "Text(*.txt)|*.txt|All(*.*)|*.*".
+    QString Filter;
+    QString InitDir;
+    // In: the name the dialog starts with. Out: the full path of the chosen file.
+    QString FileName;
+
+    // Shows the dialog as an Open (1) or Save (2) dialog and waits for the user. Returns 0
+    // when a file was chosen (now in FileName), 32755 on Cancel with CancelError set.
+    int setAction(int action);
+
+    // The Filter as description and pattern pairs; a description without pattern gets none.
+    static std::vector<std::pair<QString, QString>> filterEntries(const QString &filter);
+    // The Filter as Qt name filters, "description (patterns)", one per entry, with the
+    // patterns separated by blanks and "*.*" (every file) as "*". Shown with Qt's option to
+    // hide the part in parentheses, each shows its description exactly as it stands.
+    static QStringList qtNameFilters(const QString &filter);
+
+protected:
+    // Shows the dialog; the chosen path, or nothing when the user cancelled.
+    virtual std::optional<QString> show(int action) = 0;
+};
+
+// Answers from a script and records what each showing saw, for tests.
+class ScriptedFileDialog : public FileDialog
+{
+public:
+    struct Shown
+    {
+        int action = 0;
+        bool cancelError = false;
+        int flags = 0;
+        QString filter;
+        QString initDir;
+        QString fileName;
+    };
+
+    // One answer per showing: a path, or nullopt for Cancel. Showing with no answer left
+    // is a Cancel as well.
+    std::vector<std::optional<QString>> answers;
+    std::vector<Shown> shown;
+    // Runs while the dialog is up, to stage re-entry in tests.
+    std::function<void()> whileShown;
+
+protected:
+    std::optional<QString> show(int action) override;
+};
+
+} // namespace gv

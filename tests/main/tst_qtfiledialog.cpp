@@ -1,0 +1,159 @@
+#include "main/qtfiledialog.h"
+#include "platform/errors.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace gv;
+
+namespace {
+
+const QString SampleFilter = QStringLiteral("Font Samples(*.gvs)|*.gvs|All(*.*|*.*");
+
+// Acts on the file dialog once it is up, from a timer that keeps running while the
+// dialog's own loop runs. A message box that Qt puts over the dialog (a question about
+// overwriting, a complaint about a missing file) is answered No and remembered; a dialog
+// still up after the action refused the name and is cancelled. So a wrong option shows
+// as a failure, not a hang.
+class DialogDriver : public QObject
+{
+public:
+    std::function<void(QFileDialog *)> act;
+    bool sawMessageBox = false;
+    bool refused = false;
+    QStringList filterTexts;
+    QString startDirectory;
+
+    explicit DialogDriver(std::function<void(QFileDialog *)> action) : act(std::move(action))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &DialogDriver::tick);
+        m_timer.start(20);
+    }
+
+private:
+    void tick()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+            sawMessageBox = true;
+            if (QAbstractButton *no = box->button(QMessageBox::No))
+                no->click();
+            else
+                box->reject();
+            return;
+        }
+        auto *dialog = qobject_cast<QFileDialog *>(modal);
+        if (!dialog)
+            return;
+        if (m_acted) {
+            refused = true;
+            dialog->reject();
+            return;
+        }
+        m_acted = true;
+        if (auto *combo = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"))) {
+            for (int i = 0; i < combo->count(); ++i)
+                filterTexts << combo->itemText(i);
+        }
+        startDirectory = dialog->directory().absolutePath();
+        // Acting may open a nested loop (a message box); run it outside this tick, as a
+        // timer does not fire again while its last tick still runs.
+        QTimer::singleShot(0, dialog, [this, dialog] { act(dialog); });
+    }
+
+    QTimer m_timer;
+    bool m_acted = false;
+};
+
+// Types the path into the name box, as a user would, and presses the default button.
+void choose(QFileDialog *dialog, const QString &path)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(edit);
+    edit->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+}
+
+} // namespace
+
+class TestQtFileDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void showsFiltersAsTheyStand();
+    void flagsZeroAcceptsAnyName_data();
+    void flagsZeroAcceptsAnyName();
+    void cancel();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestQtFileDialog::showsFiltersAsTheyStand()
+{
+    QtFileDialog dialog;
+    dialog.CancelError = true;
+    dialog.Filter = SampleFilter;
+    dialog.InitDir = m_dir.path() + "/";
+    DialogDriver driver([](QFileDialog *d) { d->reject(); });
+    QCOMPARE(dialog.setAction(FileDialog::OpenAction), int(Err::Cancel));
+    QCOMPARE(driver.filterTexts, (QStringList{"Font Samples(*.gvs)", "All(*.*"}));
+    QCOMPARE(driver.startDirectory, m_dir.path());
+}
+
+void TestQtFileDialog::flagsZeroAcceptsAnyName_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("save over an existing file, no question") << 2 << "existing.gvs";
+    QTest::newRow("open a name that does not exist") << 1 << "nothing-here.gvs";
+    QTest::newRow("save a new name") << 2 << "new.gvs";
+}
+
+void TestQtFileDialog::flagsZeroAcceptsAnyName()
+{
+    QFETCH(int, action);
+    QFETCH(QString, name);
+    QFile existing(m_dir.filePath(QStringLiteral("existing.gvs")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    QtFileDialog dialog;
+    dialog.CancelError = true;
+    dialog.Flags = 0;
+    dialog.Filter = SampleFilter;
+    dialog.InitDir = QDir::rootPath();
+    // The last name chosen brings the dialog back to its folder.
+    dialog.FileName = m_dir.filePath(QStringLiteral("last.gvs"));
+    const QString path = m_dir.filePath(name);
+    DialogDriver driver([&](QFileDialog *d) { choose(d, path); });
+    QCOMPARE(dialog.setAction(action), 0);
+    QVERIFY(!driver.sawMessageBox);
+    QVERIFY(!driver.refused);
+    QCOMPARE(driver.startDirectory, m_dir.path());
+    QCOMPARE(dialog.FileName, path);
+}
+
+void TestQtFileDialog::cancel()
+{
+    QtFileDialog dialog;
+    dialog.CancelError = true;
+    dialog.FileName = QStringLiteral("kept.gvs");
+    DialogDriver driver([](QFileDialog *d) { d->reject(); });
+    QCOMPARE(dialog.setAction(FileDialog::SaveAction), int(Err::Cancel));
+    QCOMPARE(dialog.FileName, QStringLiteral("kept.gvs"));
+}
+
+QTEST_MAIN(TestQtFileDialog)
+#include "tst_qtfiledialog.moc"
