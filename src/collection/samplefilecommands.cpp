@@ -1,0 +1,101 @@
+#include "samplefilecommands.h"
+
+#include "collection/samplefile.h"
+#include "collection/sampletable.h"
+#include "platform/errors.h"
+#include "platform/filedialog.h"
+#include "platform/fileio.h"
+#include "platform/uiservices.h"
+
+#include <utility>
+
+namespace gv {
+
+SampleFileCommands::SampleFileCommands(SampleTable &table, FileDialog &dialog, UiServices &ui,
+                                       SampleFileWindow &window, QString programFolder)
+    : m_table(table), m_dialog(dialog), m_ui(ui), m_window(window),
+      m_programFolder(std::move(programFolder))
+{}
+
+QString SampleFileCommands::withDefaultExtension(const QString &fileName)
+{
+    // The last four characters, or all of a shorter name, must begin with the full stop.
+    if (fileName.right(4).startsWith(u'.'))
+        return fileName;
+    return fileName + QStringLiteral(".gvs");
+}
+
+void SampleFileCommands::prepareDialog()
+{
+    // FileName stays as the last command left it.
+    m_dialog.CancelError = true;
+    m_dialog.Flags = 0;
+    m_dialog.Filter = Filter;
+    m_dialog.InitDir = m_programFolder;
+}
+
+int SampleFileCommands::finish(int code)
+{
+    if (isReportable(code))
+        m_ui.messageBox(standardErrorText(code), MsgStyle::OkOnly, AppTitle);
+    return code;
+}
+
+int SampleFileCommands::saveAs()
+{
+    prepareDialog();
+    if (const int err = m_dialog.setAction(FileDialog::SaveAction))
+        return finish(err);
+
+    // The dialog keeps the extended name for the next Open or Save As.
+    m_dialog.FileName = withDefaultExtension(m_dialog.FileName);
+    const QString target = m_dialog.FileName;
+
+    if (canOpenForReading(target)) {
+        const int answer =
+            m_ui.messageBox(OverwritePrompt, MsgStyle::OkCancelExclamation, OverwriteTitle);
+        if (answer != MsgAnswer::Ok)
+            return finish(Err::None);
+    }
+
+    // Written beside the target and put in its place only when complete: a failure leaves
+    // the old file whole, and it is the failure itself that is reported.
+    return finish(replaceFile(target, writeSampleFile(m_table)));
+}
+
+int SampleFileCommands::open()
+{
+    prepareDialog();
+    if (const int err = m_dialog.setAction(FileDialog::OpenAction))
+        return finish(err);
+
+    // The whole file is read before anything is emptied, so a name that cannot be read
+    // leaves the collection, its page and the boxes as they were.
+    SampleLineSplitter splitter(SampleTable::Rows);
+    {
+        InputFile file;
+        if (const int err = file.open(m_dialog.FileName))
+            return finish(err);
+        QByteArray chunk;
+        for (;;) {
+            if (const int err = file.read(chunk))
+                return finish(err);
+            if (chunk.isEmpty())
+                break;
+            splitter.feed(chunk);
+        }
+        splitter.finish();
+    }
+
+    m_window.clearCollectionView();
+    m_table.clear();
+    readSampleLines(splitter.lines(), m_table);
+    m_window.setSpacingText(QStringLiteral("0"));
+    m_window.setWidthText(QStringLiteral("0"));
+    // Other handlers, this one included, may run here before the page is redrawn.
+    m_ui.doEvents();
+    m_window.preview();
+    return finish(Err::None);
+}
+
+} // namespace gv

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+
+namespace gv {
+
+class FileDialog;
+class SampleTable;
+class UiServices;
+
+// What Open changes in the main window besides the table.
+class SampleFileWindow
+{
+public:
+    virtual ~SampleFileWindow() = default;
+    // Blanks the collection page (Picture1).
+    virtual void clearCollectionView() = 0;
+    // Sets the text of Spacingbox, Widthbox; their change events run as for the user's.
+    virtual void setSpacingText(const QString &text) = 0;
+    virtual void setWidthText(const QString &text) = 0;
+    // Redraws the collection page from the table.
+    virtual void preview() = 0;
+};
+
+// File, Save As and File, Open: the collection to and from a sample file (.gvs) chosen in
+// the window's file dialog. Failures are shown with their standard text; a Cancel never.
+class SampleFileCommands
+{
+public:
+    static inline const QString Filter = QStringLiteral("Font Samples(*.gvs)|*.gvs|All(*.*|*.*");
+    static inline const QString OverwritePrompt =
+        QStringLiteral("File already exists.  OK to over-write existing file?");
+    static inline const QString OverwriteTitle = QStringLiteral("Please Note");
+
+    // `programFolder` is where both dialogs start.
+    SampleFileCommands(SampleTable &table, FileDialog &dialog, UiServices &ui,
+                       SampleFileWindow &window, QString programFolder);
+
+    // Each returns the error number the command ended with: 0, 32755 for a Cancel in the
+    // dialog (not shown), or the number it reported.
+    int saveAs();
+    int open();
+
+    // Appends ".gvs" unless the fourth character from the end is a full stop (".txt" and
+    // ".gvs" are kept; "name", "name.ab" and "name.html" get it appended).
+    static QString withDefaultExtension(const QString &fileName);
+
+private:
+    void prepareDialog();
+    int finish(int code);
+
+    SampleTable &m_table;
+    FileDialog &m_dialog;
+    UiServices &m_ui;
+    SampleFileWindow &m_window;
+    QString m_programFolder;
+};
+
+} // namespace gv
