@@ -27,11 +27,11 @@ QString SampleFileCommands::withDefaultExtension(const QString &fileName)
 
 void SampleFileCommands::prepareDialog()
 {
-    // FileName stays as the last command left it.
-    m_dialog.CancelError = true;
-    m_dialog.Flags = 0;
-    m_dialog.Filter = Filter;
-    m_dialog.InitDir = m_programFolder;
+    // fileName stays as the last command left it.
+    m_dialog.cancelError = true;
+    m_dialog.flags = 0;
+    m_dialog.filter = SampleFilter;
+    m_dialog.initDir = m_programFolder;
 }
 
 int SampleFileCommands::finish(int code)
@@ -48,8 +48,8 @@ int SampleFileCommands::saveAs()
         return finish(err);
 
     // The dialog keeps the extended name for the next Open or Save As.
-    m_dialog.FileName = withDefaultExtension(m_dialog.FileName);
-    const QString target = m_dialog.FileName;
+    m_dialog.fileName = withDefaultExtension(m_dialog.fileName);
+    const QString target = m_dialog.fileName;
 
     if (canOpenForReading(target)) {
         const int answer =
@@ -74,7 +74,7 @@ int SampleFileCommands::open()
     SampleLineSplitter splitter(SampleTable::Rows);
     {
         InputFile file;
-        if (const int err = file.open(m_dialog.FileName))
+        if (const int err = file.open(m_dialog.fileName))
             return finish(err);
         QByteArray chunk;
         for (;;) {
@@ -87,7 +87,7 @@ int SampleFileCommands::open()
         splitter.finish();
     }
 
-    m_window.clearCollectionView();
+    m_window.clearPage();
     m_table.clear();
     readSampleLines(splitter.lines(), m_table);
     m_window.setSpacingText(QStringLiteral("0"));

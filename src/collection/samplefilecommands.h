@@ -14,7 +14,7 @@ class SampleFileWindow
 public:
     virtual ~SampleFileWindow() = default;
     // Blanks the collection page (Picture1).
-    virtual void clearCollectionView() = 0;
+    virtual void clearPage() = 0;
     // Sets the text of Spacingbox, Widthbox; their change events run as for the user's.
     virtual void setSpacingText(const QString &text) = 0;
     virtual void setWidthText(const QString &text) = 0;
@@ -27,7 +27,8 @@ public:
 class SampleFileCommands
 {
 public:
-    static inline const QString Filter = QStringLiteral("Font Samples(*.gvs)|*.gvs|All(*.*|*.*");
+    static inline const QString SampleFilter =
+        QStringLiteral("Font Samples(*.gvs)|*.gvs|All(*.*|*.*");
     static inline const QString OverwritePrompt =
         QStringLiteral("File already exists.  OK to over-write existing file?");
     static inline const QString OverwriteTitle = QStringLiteral("Please Note");

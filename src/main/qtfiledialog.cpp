@@ -11,17 +11,17 @@ std::optional<QString> QtFileDialog::show(int action)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setAcceptMode(action == SaveAction ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // Without the flags the dialog takes any name: the commands test for the file themselves.
-    dialog.setFileMode((Flags & FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(Flags & OverwritePrompt));
+    dialog.setFileMode((flags & FileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(flags & OverwritePrompt));
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    const QStringList filters = qtNameFilters(Filter);
+    const QStringList filters = qtNameFilters(filter);
     if (!filters.isEmpty())
         dialog.setNameFilters(filters);
-    if (!InitDir.isEmpty())
-        dialog.setDirectory(InitDir);
+    if (!initDir.isEmpty())
+        dialog.setDirectory(initDir);
     // A name with a folder in it starts the dialog in that folder, as the last choice did.
-    if (!FileName.isEmpty())
-        dialog.selectFile(FileName);
+    if (!fileName.isEmpty())
+        dialog.selectFile(fileName);
 
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -10,8 +10,8 @@ int FileDialog::setAction(int action)
 {
     std::optional<QString> chosen = show(action);
     if (!chosen)
-        return CancelError ? Err::Cancel : Err::None;
-    FileName = *chosen;
+        return cancelError ? Err::Cancel : Err::None;
+    fileName = *chosen;
     return Err::None;
 }
 
@@ -47,7 +47,7 @@ QStringList FileDialog::qtNameFilters(const QString &filter)
 
 std::optional<QString> ScriptedFileDialog::show(int action)
 {
-    shown.push_back({action, CancelError, Flags, Filter, InitDir, FileName});
+    shown.push_back({action, cancelError, flags, filter, initDir, fileName});
     if (whileShown)
         whileShown();
     if (answers.empty())

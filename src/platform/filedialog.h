@@ -11,7 +11,7 @@
 namespace gv {
 
 // The common file dialog, with the properties the commands set before showing it. The
-// same object is used again and again: FileName keeps the name chosen last.
+// same object is used again and again: fileName keeps the name chosen last.
 class FileDialog
 {
 public:
@@ -30,22 +30,22 @@ public:
 
     virtual ~FileDialog() = default;
 
-    // A Cancel is reported as the error 32755 when set, else silently (FileName unchanged).
-    bool CancelError = false;
-    int Flags = 0;
+    // A Cancel is reported as the error 32755 when set, else silently (fileName unchanged).
+    bool cancelError = false;
+    int flags = 0;
     // "Description|pattern|Description|pattern...", as in "Text(*.txt)|*.txt|All(*.*)|*.*".
-    QString Filter;
-    QString InitDir;
+    QString filter;
+    QString initDir;
     // In: the name the dialog starts with. Out: the full path of the chosen file.
-    QString FileName;
+    QString fileName;
 
     // Shows the dialog as an Open (1) or Save (2) dialog and waits for the user. Returns 0
-    // when a file was chosen (now in FileName), 32755 on Cancel with CancelError set.
+    // when a file was chosen (now in fileName), 32755 on Cancel with cancelError set.
     int setAction(int action);
 
-    // The Filter as description and pattern pairs; a description without pattern gets none.
+    // The filter as description and pattern pairs; a description without pattern gets none.
     static std::vector<std::pair<QString, QString>> filterEntries(const QString &filter);
-    // The Filter as Qt name filters, "description (patterns)", one per entry, with the
+    // The filter as Qt name filters, "description (patterns)", one per entry, with the
     // patterns separated by blanks and "*.*" (every file) as "*". Shown with Qt's option to
     // hide the part in parentheses, each shows its description exactly as it stands.
     static QStringList qtNameFilters(const QString &filter);

@@ -72,10 +72,7 @@ public:
     explicit RecordingWindow(const SampleTable &table) : m_table(table) {}
     QStringList log;
 
-    void clearCollectionView() override
-    {
-        log << QStringLiteral("clear %1").arg(m_table.collectionSize());
-    }
+    void clearPage() override { log << QStringLiteral("clear %1").arg(m_table.collectionSize()); }
     void setSpacingText(const QString &text) override { log << "Spacingbox " + text; }
     void setWidthText(const QString &text) override { log << "Widthbox " + text; }
     void preview() override { log << QStringLiteral("preview %1").arg(m_table.collectionSize()); }
@@ -524,7 +521,7 @@ void TestSampleFile::saveAsWritesFileAndKeepsName()
     QVERIFY(h.window.log.isEmpty());
     QCOMPARE(fileBytes(folder + "/mine.html.gvs"), writeSampleFile(before));
     QCOMPARE(filesIn(folder), QStringList{"mine.html.gvs"});
-    QCOMPARE(h.dialog.FileName, folder + "/mine.html.gvs");
+    QCOMPARE(h.dialog.fileName, folder + "/mine.html.gvs");
 
     // Both dialogs are set up alike and start with the name chosen last.
     h.open(QString()); // the script has no answer: Cancel
@@ -574,7 +571,7 @@ void TestSampleFile::cancelInDialogChangesNothing()
     Harness h;
     h.table = collectionOf(4);
     const SampleTable before = h.table;
-    h.dialog.FileName = m_dir.filePath(QStringLiteral("cancelled"));
+    h.dialog.fileName = m_dir.filePath(QStringLiteral("cancelled"));
     const QStringList filesBefore = filesIn(m_dir.path());
 
     h.dialog.answers = {std::nullopt, std::nullopt};
@@ -584,7 +581,7 @@ void TestSampleFile::cancelInDialogChangesNothing()
     QCOMPARE(h.table, before);
     QVERIFY(h.ui.messages.empty());
     QVERIFY(h.window.log.isEmpty());
-    QCOMPARE(h.dialog.FileName, m_dir.filePath(QStringLiteral("cancelled")));
+    QCOMPARE(h.dialog.fileName, m_dir.filePath(QStringLiteral("cancelled")));
     QCOMPARE(filesIn(m_dir.path()), filesBefore);
 }
 
@@ -705,7 +702,7 @@ void TestSampleFile::openReplacesCollectionInOrder()
     QCOMPARE(rowTexts(h.table.row(1)), (QStringList{"B", "9", "0", "0", "1", "4", "y"}));
     QCOMPARE(h.table.cell(2, Column::Sample).text(), QString());
     QVERIFY(h.table.cell(20, Column::Sample).isEmpty());
-    QCOMPARE(h.dialog.FileName, path);
+    QCOMPARE(h.dialog.fileName, path);
 }
 
 void TestSampleFile::openThenSaveThroughCommands()

@@ -103,9 +103,9 @@ private:
 void TestQtFileDialog::showsFiltersAsTheyStand()
 {
     QtFileDialog dialog;
-    dialog.CancelError = true;
-    dialog.Filter = SampleFilter;
-    dialog.InitDir = m_dir.path() + "/";
+    dialog.cancelError = true;
+    dialog.filter = SampleFilter;
+    dialog.initDir = m_dir.path() + "/";
     DialogDriver driver([](QFileDialog *d) { d->reject(); });
     QCOMPARE(dialog.setAction(FileDialog::OpenAction), int(Err::Cancel));
     QCOMPARE(driver.filterTexts, (QStringList{"Font Samples(*.gvs)", "All(*.*"}));
@@ -130,29 +130,29 @@ void TestQtFileDialog::flagsZeroAcceptsAnyName()
     existing.close();
 
     QtFileDialog dialog;
-    dialog.CancelError = true;
-    dialog.Flags = 0;
-    dialog.Filter = SampleFilter;
-    dialog.InitDir = QDir::rootPath();
+    dialog.cancelError = true;
+    dialog.flags = 0;
+    dialog.filter = SampleFilter;
+    dialog.initDir = QDir::rootPath();
     // The last name chosen brings the dialog back to its folder.
-    dialog.FileName = m_dir.filePath(QStringLiteral("last.gvs"));
+    dialog.fileName = m_dir.filePath(QStringLiteral("last.gvs"));
     const QString path = m_dir.filePath(name);
     DialogDriver driver([&](QFileDialog *d) { choose(d, path); });
     QCOMPARE(dialog.setAction(action), 0);
     QVERIFY(!driver.sawMessageBox);
     QVERIFY(!driver.refused);
     QCOMPARE(driver.startDirectory, m_dir.path());
-    QCOMPARE(dialog.FileName, path);
+    QCOMPARE(dialog.fileName, path);
 }
 
 void TestQtFileDialog::cancel()
 {
     QtFileDialog dialog;
-    dialog.CancelError = true;
-    dialog.FileName = QStringLiteral("kept.gvs");
+    dialog.cancelError = true;
+    dialog.fileName = QStringLiteral("kept.gvs");
     DialogDriver driver([](QFileDialog *d) { d->reject(); });
     QCOMPARE(dialog.setAction(FileDialog::SaveAction), int(Err::Cancel));
-    QCOMPARE(dialog.FileName, QStringLiteral("kept.gvs"));
+    QCOMPARE(dialog.fileName, QStringLiteral("kept.gvs"));
 }
 
 QTEST_MAIN(TestQtFileDialog)

@@ -44,8 +44,8 @@ void TestFileDialog::actionResult_data()
     QTest::addColumn<QString>("fileName");
 
     QTest::newRow("chosen") << true << false << 0 << "/tmp/chosen.gvs";
-    QTest::newRow("cancel with CancelError") << true << true << int(Err::Cancel) << "old.gvs";
-    QTest::newRow("cancel without CancelError") << false << true << 0 << "old.gvs";
+    QTest::newRow("cancel with cancelError") << true << true << int(Err::Cancel) << "old.gvs";
+    QTest::newRow("cancel without cancelError") << false << true << 0 << "old.gvs";
 }
 
 void TestFileDialog::actionResult()
@@ -56,14 +56,14 @@ void TestFileDialog::actionResult()
     QFETCH(QString, fileName);
 
     ScriptedFileDialog dialog;
-    dialog.CancelError = cancelError;
-    dialog.FileName = QStringLiteral("old.gvs");
+    dialog.cancelError = cancelError;
+    dialog.fileName = QStringLiteral("old.gvs");
     if (cancel)
         dialog.answers.push_back(std::nullopt);
     else
         dialog.answers.push_back(QStringLiteral("/tmp/chosen.gvs"));
     QCOMPARE(dialog.setAction(FileDialog::SaveAction), result);
-    QCOMPARE(dialog.FileName, fileName);
+    QCOMPARE(dialog.fileName, fileName);
     QCOMPARE(dialog.shown.size(), std::size_t(1));
     QCOMPARE(dialog.shown[0].action, 2);
     QCOMPARE(dialog.shown[0].fileName, QStringLiteral("old.gvs"));
