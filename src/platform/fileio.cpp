@@ -1,6 +1,7 @@
 #include "fileio.h"
 
 #include "errors.h"
+#include "filenames.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -39,13 +40,16 @@ int openError(int err, const QString &path)
 int InputFile::open(const QString &path)
 {
     close();
-    if (path.isEmpty())
+    // The name's bytes as the system gave them (filenames.h), so any file listed can be read.
+    const QByteArray name = encodeFileName(path);
+    if (name.isEmpty())
         return Err::PathFileAccess;
-    const QByteArray name = QFile::encodeName(path);
+    if (name.contains('\0'))
+        return Err::BadFileNameOrNumber;
     // Non-blocking, so that naming a pipe without a writer cannot hang the program.
     int fd;
     do {
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return openError(errno, path);
