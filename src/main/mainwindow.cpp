@@ -1,10 +1,13 @@
 #include "mainwindow.h"
 
+#include "collectionview.h"
 #include "helpwindow.h"
 #include "openformwindow.h"
 #include "picturebox.h"
 #include "programinfo.h"
 
+#include "collection/collectionpage.h"
+#include "collection/commands.h"
 #include "platform/fontlist.h"
 #include "platform/twips.h"
 #include "platform/uiservices.h"
@@ -94,6 +97,7 @@ MainWindow::MainWindow(UiServices &ui, QWidget *parent)
                    Qt::WindowCloseButtonHint);
     setWindowIcon(programIcon());
     buildControls();
+    m_collectionView = std::make_unique<CollectionView>(*this, m_sampleTable);
     buildMenus();
     setTabOrderOfControls();
     connectEvents();
@@ -584,7 +588,10 @@ void MainWindow::showHelp()
 
 // --- Filled in by the collection and the External Fonts window ---
 
-void MainWindow::preview() {}
+void MainWindow::preview()
+{
+    m_collectionView->preview();
+}
 
 void MainWindow::mnuOpenClick() {}
 
@@ -599,24 +606,34 @@ void MainWindow::mnuPrintClick() {}
 
 void MainWindow::collectionbuttonClick(int index)
 {
-    Q_UNUSED(index);
+    runCollectionCommand(index, m_sampleTable, m_collectionView->currentSettings(), m_ui,
+                         *m_collectionView);
 }
 
 void MainWindow::collectionbuttonMouseMove(int index)
 {
-    Q_UNUSED(index);
+    m_instructions->setText(collectionHint(index));
 }
 
 void MainWindow::picture1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers,
                                    QPoint pos)
 {
+    // Any button and any shift state pick.
     Q_UNUSED(button);
     Q_UNUSED(modifiers);
-    Q_UNUSED(pos);
+    const float yTwips = static_cast<float>(pos.y()) * m_twipsPerPixel;
+    pickSample(m_sampleTable, yTwips, m_twipsPerPixel, m_pickedRow, *m_collectionView, m_ui);
 }
 
-void MainWindow::vscroll1Change() {}
+void MainWindow::vscroll1Change()
+{
+    m_collectionView->scrollTo(m_vscroll1->value());
+}
 
-void MainWindow::vscroll1Scroll() {}
+void MainWindow::vscroll1Scroll()
+{
+    // While the thumb is dragged the position leads the value.
+    m_collectionView->scrollTo(m_vscroll1->sliderPosition());
+}
 
 } // namespace gv

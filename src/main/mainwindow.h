@@ -1,5 +1,6 @@
 #pragma once
 
+#include "collection/sampletable.h"
 #include "font/display.h"
 #include "mainlayout.h"
 
@@ -8,6 +9,7 @@
 #include <QSize>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -23,6 +25,7 @@ class QScrollBar;
 
 namespace gv {
 
+class CollectionView;
 class HelpWindow;
 class PictureBox;
 class UiServices;
@@ -44,6 +47,13 @@ public:
     PreviewLine previewInputs() const;
     // How many Display actions have run since the window was built.
     int displayActionCount() const { return m_displayActions; }
+
+    // The sample collection, program-wide: the window holds it for the run.
+    SampleTable &sampleTable() { return m_sampleTable; }
+    // The row the last click on the collection page picked.
+    std::int16_t pickedRow() const { return m_pickedRow; }
+    // The collection page and commands on this window's controls.
+    CollectionView &collectionView() { return *m_collectionView; }
 
     // How the program ends. The default leaves the event loop at once: no other window
     // runs its closing steps. Tests put a recorder here.
@@ -126,6 +136,10 @@ private:
     PictureBox *m_picture3 = nullptr;
     QScrollBar *m_vscroll1 = nullptr;
     std::unique_ptr<HelpWindow> m_help;
+
+    SampleTable m_sampleTable;
+    std::int16_t m_pickedRow = 0;
+    std::unique_ptr<CollectionView> m_collectionView;
 
     float m_twipsPerPixel = 15.0f;
     MainLayout m_layout;

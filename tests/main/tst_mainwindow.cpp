@@ -361,9 +361,11 @@ void TestMainWindow::controls()
         expected = layout.vscroll1;
     else if (name == u"Picture2")
         expected = layout.picture2;
-    else if (name == u"Picture1")
+    else if (name == u"Picture1") {
         expected = layout.picture1;
-    else if (name == u"Picture3")
+        // Start-up's Display action redraws the empty collection: one blank row high.
+        expected.height = static_cast<int>(std::lround(50 * tpp));
+    } else if (name == u"Picture3")
         expected = layout.picture3;
     QVERIFY(expected.width > 0);
 

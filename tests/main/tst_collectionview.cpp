@@ -1,0 +1,488 @@
+#include "main/collectionview.h"
+#include "main/mainwindow.h"
+#include "main/picturebox.h"
+
+#include "collection/collectionpage.h"
+#include "collection/sampletable.h"
+#include "font/display.h"
+#include "platform/gdi.h"
+#include "platform/uiservices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+
+#include <cmath>
+
+using namespace gv;
+
+namespace {
+
+struct Fixture
+{
+    ScriptedUiServices ui;
+    MainWindow window{ui};
+
+    Fixture()
+    {
+        window.setEndProgram([] {});
+    }
+
+    bool show()
+    {
+        window.show();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        QCoreApplication::processEvents();
+        return true;
+    }
+
+    // Puts the given settings into the controls, as a user would.
+    void setControls(int listIndex, const QString &size, Qt::CheckState bold,
+                     Qt::CheckState underline, Qt::CheckState italic, const QString &sample)
+    {
+        if (listIndex < 0)
+            window.list1()->clearSelection();
+        else
+            window.list1()->setCurrentRow(listIndex);
+        window.fontsizebox()->setEditText(size);
+        window.propOption(0)->setCheckState(bold);
+        window.propOption(1)->setCheckState(underline);
+        window.propOption(2)->setCheckState(italic);
+        window.samplebox()->setText(sample);
+    }
+
+    void click(int button) { window.collectionbutton(button)->click(); }
+
+    // The page's top inside its frame, in pixels.
+    int pageTop() const { return window.picture1()->y() - window.picture2()->contentsRect().top(); }
+
+    // Clicks the page at a pixel row of the page.
+    void clickPage(int y, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(window.picture1(), button, Qt::NoModifier, QPoint(20, y));
+    }
+};
+
+bool hasInk(const QImage &image, int top, int bottom)
+{
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xffffff) != 0xffffff)
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class TestCollectionView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void startUpLeavesOneBlankRow();
+    void addStoresTheControlsAndRedraws();
+    void commandsRunFromButtonsAndMenu_data();
+    void commandsRunFromButtonsAndMenu();
+    void the37thAddIsRefusedButRedraws();
+    void clearAllClearsBothBoxesWithoutRedrawing();
+    void hintsFollowTheMouse_data();
+    void hintsFollowTheMouse();
+    void scrollingMovesThePage();
+    void shortCollectionsKeepThePageAtTheTop();
+    void pickingPutsTheSampleBack();
+    void pickingTheBlankRowClearsTheSettings();
+    void pickingARowWithoutAFaceLeavesNoSelection();
+    void clickBelowTheTableDoesNothing();
+    void clearAllInsideAPickIsHarmless();
+    void displayActionsWithAFullCollectionKeepOneFont();
+};
+
+void TestCollectionView::cleanup()
+{
+    releaseCurrentFont();
+}
+
+void TestCollectionView::startUpLeavesOneBlankRow()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    // Start-up's Display action ran preview: one blank row, maximum -3 shown as 0.
+    QCOMPARE(w.picture1()->height(), 50);
+    QCOMPARE(w.collectionView().scrollMax(), -3);
+    QCOMPARE(w.vscroll1()->minimum(), 0);
+    QCOMPARE(w.vscroll1()->maximum(), 0);
+    QCOMPARE(w.vscroll1()->singleStep(), 1);
+    QCOMPARE(w.vscroll1()->pageStep(), 1);
+    QCOMPARE(f.pageTop(), 0);
+    QCOMPARE(w.pickedRow(), std::int16_t(0));
+    QVERIFY(!hasInk(w.picture1()->surface().image(), 0, 50));
+}
+
+void TestCollectionView::addStoresTheControlsAndRedraws()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    QVERIFY(w.list1()->count() >= 3);
+    f.setControls(2, "20", Qt::Checked, Qt::Unchecked, Qt::PartiallyChecked, "Quartz glyph");
+    f.click(0);
+
+    const SampleTable &table = w.sampleTable();
+    QCOMPARE(table.collectionSize(), 1);
+    QCOMPARE(table.cell(0, Column::Face).text(), w.list1()->item(2)->text());
+    QCOMPARE(table.cell(0, Column::Size).text(), QStringLiteral("20"));
+    QCOMPARE(table.cell(0, Column::Bold), Cell(std::int16_t(1)));
+    QCOMPARE(table.cell(0, Column::Underline), Cell(std::int16_t(0)));
+    QCOMPARE(table.cell(0, Column::Italic), Cell(std::int16_t(2)));
+    QCOMPARE(table.cell(0, Column::ListIndex), Cell(std::int16_t(2)));
+    QCOMPARE(table.cell(0, Column::Sample).text(), QStringLiteral("Quartz glyph"));
+
+    // The page grew by a row and shows the sample.
+    QCOMPARE(w.picture1()->height(), 100);
+    QCOMPARE(w.collectionView().scrollMax(), -2);
+    QVERIFY(hasInk(w.picture1()->surface().image(), 0, 50));
+    QCOMPARE(QApplication::focusWidget(), w.list1());
+}
+
+void TestCollectionView::commandsRunFromButtonsAndMenu_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("buttons") << QString();
+    QTest::newRow("Sampler menu") << "menu";
+}
+
+void TestCollectionView::commandsRunFromButtonsAndMenu()
+{
+    QFETCH(QString, action);
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    auto run = [&](int index) {
+        static const char *entries[] = {"mnuAdd", "mnuRemove", "mnuClear"};
+        if (action.isEmpty())
+            f.click(index);
+        else
+            w.findChild<QAction *>(QLatin1String(entries[index]))->trigger();
+    };
+
+    // Three samples, the middle one's face selected for Remove.
+    for (int i = 0; i < 3; ++i) {
+        f.setControls(i, "12", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "S");
+        run(0);
+    }
+    QCOMPARE(w.sampleTable().collectionSize(), 3);
+    const QString first = w.list1()->item(0)->text();
+    const QString third = w.list1()->item(2)->text();
+    w.samplebox()->setFocus();
+    f.setControls(1, "12", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "S");
+    run(1);
+    QCOMPARE(w.sampleTable().collectionSize(), 2);
+    QCOMPARE(w.sampleTable().cell(0, Column::Face).text(), first);
+    QCOMPARE(w.sampleTable().cell(1, Column::Face).text(), third);
+    QCOMPARE(w.picture1()->height(), 150);
+    QCOMPARE(QApplication::focusWidget(), w.list1());
+
+    // A refused Clear All moves the focus too.
+    f.ui.answers = {MsgAnswer::Cancel};
+    w.samplebox()->setFocus();
+    run(2);
+    QCOMPARE(w.sampleTable().collectionSize(), 2);
+    QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("Are you sure you want to clear ALL?"));
+    QCOMPARE(QApplication::focusWidget(), w.list1());
+}
+
+void TestCollectionView::the37thAddIsRefusedButRedraws()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    f.setControls(0, "8", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "x");
+    for (int i = 0; i < 36; ++i)
+        f.click(0);
+    QCOMPARE(w.sampleTable().collectionSize(), 36);
+    QCOMPARE(f.ui.beeps, 0);
+    QCOMPARE(w.picture1()->height(), 1850);
+
+    // A drawn-over page shows that preview ran again.
+    w.picture1()->surface().clear();
+    f.click(0);
+    QCOMPARE(w.sampleTable().collectionSize(), 36);
+    QVERIFY(w.sampleTable().isFree(36));
+    QCOMPARE(f.ui.beeps, 1);
+    QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("You can save only 36 samples."));
+    QCOMPARE(f.ui.messages.back().style, 48);
+    QCOMPARE(f.ui.messages.back().title, QStringLiteral("Glyvarin"));
+    QVERIFY(hasInk(w.picture1()->surface().image(), 1750, 1800));
+}
+
+void TestCollectionView::clearAllClearsBothBoxesWithoutRedrawing()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    f.setControls(0, "28", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "Sample");
+    f.click(0);
+    f.click(0);
+    QVERIFY(hasInk(w.picture3()->surface().image(), 0, 1000));
+    QVERIFY(hasInk(w.picture1()->surface().image(), 0, 150));
+    const int actions = w.displayActionCount();
+
+    f.ui.answers = {MsgAnswer::Yes};
+    f.click(2);
+    QCOMPARE(w.sampleTable(), SampleTable{});
+    QVERIFY(!hasInk(w.picture3()->surface().image(), 0, 1000));
+    QVERIFY(!hasInk(w.picture1()->surface().image(), 0, 150));
+    // Not redrawn: the page keeps the height of three rows until the next redraw.
+    QCOMPARE(w.picture1()->height(), 150);
+    QCOMPARE(w.collectionView().scrollMax(), -1);
+    QCOMPARE(w.displayActionCount(), actions);
+
+    w.displaybutton()->click();
+    QCOMPARE(w.picture1()->height(), 50);
+}
+
+void TestCollectionView::hintsFollowTheMouse_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("hint");
+    QTest::newRow("Add") << 0 << "Add to Sample Collection below.";
+    QTest::newRow("Remove") << 1 << "Remove from Sample Collection.";
+    QTest::newRow("Clear All") << 2 << "Clear everything.";
+}
+
+void TestCollectionView::hintsFollowTheMouse()
+{
+    QFETCH(int, index);
+    QFETCH(QString, hint);
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    QPushButton *button = w.collectionbutton(index);
+    QTest::mouseMove(w.windowHandle(), button->mapTo(&w, button->rect().center()));
+    QCOMPARE(w.instructions()->text(), hint);
+    // Moving on to the font list keeps it; the page clears it.
+    QTest::mouseMove(w.windowHandle(), w.list1()->mapTo(&w, QPoint(5, 5)));
+    QCOMPARE(w.instructions()->text(), hint);
+    QTest::mouseMove(w.windowHandle(), w.picture1()->mapTo(&w, QPoint(5, 5)));
+    QCOMPARE(w.instructions()->text(), QString());
+}
+
+void TestCollectionView::scrollingMovesThePage()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    const float t = w.twipsPerPixel();
+    // 37 samples, as only a file can bring.
+    SampleTable &table = w.sampleTable();
+    for (int r = 0; r < SampleTable::Rows; ++r)
+        table.setRow(r, {Cell(w.list1()->item(r % 3)->text()), Cell("10"), Cell(std::int16_t(0)),
+                         Cell(std::int16_t(0)), Cell(std::int16_t(0)), Cell(std::int16_t(r % 3)),
+                         Cell(QStringLiteral("Row %1").arg(r))});
+    w.displaybutton()->click();
+    QCOMPARE(w.picture1()->height(), 1900);
+    QCOMPARE(w.collectionView().scrollMax(), 34);
+    QCOMPARE(w.vscroll1()->maximum(), 34);
+
+    QScrollBar *bar = w.vscroll1();
+    bar->setValue(34); // Change
+    QCOMPARE(f.pageTop(), int(std::lround(-34000 / t)));
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    QCOMPARE(bar->value(), 33);
+    QCOMPARE(f.pageTop(), int(std::lround(-33000 / t)));
+    bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+    QCOMPARE(bar->value(), 32);
+    // Dragging: Scroll follows the thumb even before the value does.
+    bar->setTracking(false);
+    bar->setSliderDown(true);
+    bar->setSliderPosition(5);
+    QCOMPARE(bar->value(), 32);
+    QCOMPARE(f.pageTop(), int(std::lround(-5000 / t)));
+    bar->setSliderDown(false);
+    bar->setTracking(true);
+    QCOMPARE(bar->value(), 5);
+    QCOMPARE(f.pageTop(), int(std::lround(-5000 / t)));
+
+    // Redrawing keeps the page where the bar has it.
+    w.displaybutton()->click();
+    QCOMPARE(f.pageTop(), int(std::lround(-5000 / t)));
+
+    // A click at the frame's top edge picks by the page's own position, not the frame's.
+    QVERIFY(f.show());
+    const int yOnPage = -f.pageTop() + 2;
+    f.clickPage(yOnPage);
+    QCOMPARE(int(w.pickedRow()), pickedRowAt(float(yOnPage) * t, t));
+    QVERIFY(w.pickedRow() > 4);
+}
+
+void TestCollectionView::shortCollectionsKeepThePageAtTheTop()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    SampleTable &table = w.sampleTable();
+    for (int r = 0; r < 10; ++r)
+        table.setRow(r, {Cell(w.list1()->item(0)->text()), Cell("10"), Cell(), Cell(), Cell(),
+                         Cell(std::int16_t(0)), Cell("x")});
+    w.displaybutton()->click();
+    w.vscroll1()->setValue(7);
+    QVERIFY(f.pageTop() < 0);
+    // Down to two samples: the bar's range shrinks to 0, its value follows, the page too.
+    for (int r = 2; r < 10; ++r)
+        table.clearRow(r);
+    w.displaybutton()->click();
+    QCOMPARE(w.collectionView().scrollMax(), -1);
+    QCOMPARE(w.vscroll1()->maximum(), 0);
+    QCOMPARE(w.vscroll1()->value(), 0);
+    QCOMPARE(f.pageTop(), 0);
+}
+
+void TestCollectionView::pickingPutsTheSampleBack()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    f.setControls(0, "12", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "first");
+    f.click(0);
+    f.setControls(2, "36", Qt::Checked, Qt::PartiallyChecked, Qt::Checked, "second");
+    f.click(0);
+    // Other settings in the controls now.
+    f.setControls(1, "9", Qt::Unchecked, Qt::Checked, Qt::Unchecked, "Typed sample");
+    w.widthbox()->setText("3");
+    w.spacingbox()->setText("1");
+    const int actions = w.displayActionCount();
+
+    // Row 1's line is at y = 50; a right-button click picks as well.
+    f.clickPage(60, Qt::RightButton);
+    QCOMPARE(w.pickedRow(), std::int16_t(1));
+    QCOMPARE(w.list1()->selectedItems().size(), 1);
+    QCOMPARE(w.list1()->row(w.list1()->selectedItems().first()), 2);
+    QCOMPARE(w.propOption(0)->checkState(), Qt::Checked);
+    QCOMPARE(w.propOption(1)->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(w.propOption(2)->checkState(), Qt::Checked);
+    QCOMPARE(w.fontsizebox()->currentText(), QStringLiteral("36"));
+    // What picking does not touch.
+    QCOMPARE(w.samplebox()->text(), QStringLiteral("Typed sample"));
+    QCOMPARE(w.widthbox()->text(), QStringLiteral("3"));
+    QCOMPARE(w.spacingbox()->text(), QStringLiteral("1"));
+    // Each change ran the Display action; the last preview shows the picked settings.
+    QVERIFY(w.displayActionCount() >= actions + 4);
+    const PreviewLine line = w.previewInputs();
+    QCOMPARE(line.faceName, w.list1()->item(2)->text());
+    QCOMPARE(line.sizeText, QStringLiteral("36"));
+    QVERIFY(line.bold);
+    QVERIFY(!line.underline); // grayed does not count
+    QVERIFY(line.italic);
+}
+
+void TestCollectionView::pickingTheBlankRowClearsTheSettings()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    f.setControls(2, "36", Qt::Checked, Qt::Checked, Qt::Checked, "s");
+    f.click(0);
+    // The blank row below the one sample.
+    f.clickPage(75);
+    QCOMPARE(w.pickedRow(), std::int16_t(1));
+    QCOMPARE(w.list1()->row(w.list1()->selectedItems().value(0)), 0);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(w.propOption(i)->checkState(), Qt::Unchecked);
+    QCOMPARE(w.fontsizebox()->currentText(), QString());
+}
+
+void TestCollectionView::pickingARowWithoutAFaceLeavesNoSelection()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    // An Add without a face leaves its values in the free row 0.
+    f.setControls(-1, "18", Qt::Checked, Qt::Unchecked, Qt::Unchecked, "s");
+    f.click(0);
+    QVERIFY(w.sampleTable().isFree(0));
+    f.setControls(1, "9", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "s");
+    f.clickPage(10);
+    QCOMPARE(w.pickedRow(), std::int16_t(0));
+    QVERIFY(w.list1()->selectedItems().isEmpty());
+    QCOMPARE(w.previewInputs().faceName, QString());
+    QCOMPARE(w.propOption(0)->checkState(), Qt::Checked);
+    QCOMPARE(w.fontsizebox()->currentText(), QStringLiteral("18"));
+}
+
+void TestCollectionView::clickBelowTheTableDoesNothing()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    SampleTable &table = w.sampleTable();
+    for (int r = 0; r < SampleTable::Rows; ++r)
+        table.setRow(r, {Cell(w.list1()->item(0)->text()), Cell("10"), Cell(std::int16_t(1)),
+                         Cell(std::int16_t(1)), Cell(std::int16_t(1)), Cell(std::int16_t(0)),
+                         Cell("x")});
+    w.displaybutton()->click();
+    f.setControls(1, "9", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "s");
+    const int actions = w.displayActionCount();
+    // The blank row of a 37-sample page is row 37.
+    f.clickPage(1870);
+    QCOMPARE(w.pickedRow(), std::int16_t(37));
+    QCOMPARE(w.displayActionCount(), actions);
+    QCOMPARE(w.list1()->row(w.list1()->selectedItems().value(0)), 1);
+    QCOMPARE(w.fontsizebox()->currentText(), QStringLiteral("9"));
+    QCOMPARE(f.ui.doEventsCalls, 0);
+}
+
+void TestCollectionView::clearAllInsideAPickIsHarmless()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    f.setControls(2, "36", Qt::Checked, Qt::Checked, Qt::Checked, "s");
+    f.click(0);
+    f.click(0);
+    // While the pick lets events run, the user clears everything and answers Yes.
+    f.ui.answers = {MsgAnswer::Yes};
+    bool once = false;
+    f.ui.onDoEvents = [&] {
+        if (!once) {
+            once = true;
+            f.click(2);
+        }
+    };
+    f.clickPage(55);
+    QCOMPARE(w.sampleTable(), SampleTable{});
+    QCOMPARE(w.pickedRow(), std::int16_t(1));
+    // The rest of the pick read the emptied row.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(w.propOption(i)->checkState(), Qt::Unchecked);
+    QCOMPARE(w.fontsizebox()->currentText(), QString());
+    // The size change's Display action redrew the page empty.
+    QCOMPARE(w.picture1()->height(), 50);
+    QCOMPARE(liveFontCount(), 1);
+}
+
+void TestCollectionView::displayActionsWithAFullCollectionKeepOneFont()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    const QStringList sizes = {"8", "12", "20", "28", "36", "48", "72"};
+    for (int i = 0; i < 36; ++i) {
+        f.setControls(i % w.list1()->count(), sizes[i % sizes.size()],
+                      i % 2 ? Qt::Checked : Qt::Unchecked, Qt::Unchecked,
+                      i % 3 ? Qt::Unchecked : Qt::Checked, QStringLiteral("Sample %1").arg(i));
+        f.click(0);
+    }
+    QCOMPARE(w.sampleTable().collectionSize(), 36);
+    for (int i = 0; i < 50; ++i)
+        w.displaybutton()->click();
+    QCOMPARE(liveFontCount(), 1);
+    QVERIFY(hasInk(w.picture1()->surface().image(), 1750, 1850));
+}
+
+QTEST_MAIN(TestCollectionView)
+#include "tst_collectionview.moc"
