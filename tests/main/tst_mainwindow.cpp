@@ -149,6 +149,8 @@ private slots:
     void menuOrder();
     void shortcutsReachTheirEntries_data();
     void shortcutsReachTheirEntries();
+    void textBoxesKeepTheirEditingKeys_data();
+    void textBoxesKeepTheirEditingKeys();
     void techInfo();
     void displayActionEvents_data();
     void displayActionEvents();
@@ -542,6 +544,56 @@ void TestMainWindow::shortcutsReachTheirEntries()
     QSignalSpy triggered(action, &QAction::triggered);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(triggered.count(), 1);
+}
+
+void TestMainWindow::textBoxesKeepTheirEditingKeys_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("runsEntry");
+
+    // Editing keys act on the text where one is being edited; other shortcuts still work.
+    for (const char *box : {"Samplebox", "Widthbox", "Fontsizebox"}) {
+        QTest::addRow("Del in %s", box)
+            << box << int(Qt::Key_Delete) << int(Qt::NoModifier) << "mnuRemove" << false;
+        QTest::addRow("Shift+Del in %s", box)
+            << box << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << "mnuClear" << false;
+        QTest::addRow("Ctrl+A in %s", box)
+            << box << int(Qt::Key_A) << int(Qt::ControlModifier) << "mnuSaveas" << false;
+        QTest::addRow("F5 in %s", box)
+            << box << int(Qt::Key_F5) << int(Qt::NoModifier) << "mnuAdd" << true;
+        QTest::addRow("Ctrl+O in %s", box)
+            << box << int(Qt::Key_O) << int(Qt::ControlModifier) << "mnuOpen" << true;
+    }
+}
+
+void TestMainWindow::textBoxesKeepTheirEditingKeys()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, entry);
+    QFETCH(bool, runsEntry);
+
+    Fixture f;
+    QVERIFY(f.show());
+    auto *control = f.window.findChild<QWidget *>(box);
+    control->setFocus();
+    auto *edit = qobject_cast<QLineEdit *>(control);
+    if (!edit)
+        edit = f.window.fontsizebox()->lineEdit();
+    edit->setCursorPosition(0);
+    const QString before = edit->text();
+
+    QSignalSpy triggered(f.window.findChild<QAction *>(entry), &QAction::triggered);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(triggered.count(), runsEntry ? 1 : 0);
+    if (key == Qt::Key_Delete && modifiers == Qt::NoModifier)
+        QCOMPARE(edit->text(), before.mid(1));
+    if (key == Qt::Key_A)
+        QCOMPARE(edit->selectedText(), before);
 }
 
 void TestMainWindow::techInfo()
