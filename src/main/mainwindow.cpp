@@ -2,6 +2,7 @@
 
 #include "collectionview.h"
 #include "helpwindow.h"
+#include "listbox.h"
 #include "openformwindow.h"
 #include "picturebox.h"
 #include "programinfo.h"
@@ -118,10 +119,8 @@ void MainWindow::buildControls()
     client->installEventFilter(this);
     setCentralWidget(client);
 
-    m_list1 = new QListWidget(client);
+    m_list1 = new ListBox(client);
     m_list1->setObjectName(QStringLiteral("List1"));
-    m_list1->setSortingEnabled(true);
-    m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
 
     const std::array<const char *, 3> styleCaptions{"Bold", "Underline", "Italic"};
     for (int i = 0; i < 3; ++i) {

@@ -622,6 +622,28 @@ void TestMainWindow::displayActionEvents_data()
         QTest::keyClick(w.list1(), Qt::Key_Down);
         QVERIFY(!w.previewInputs().faceName.isEmpty());
     }) << 1;
+    QTest::newRow("List1 chosen entry Ctrl+clicked") << Step([](MainWindow &w) {
+        QListWidget *list = w.list1();
+        list->setCurrentRow(1);
+        settle();
+        const int before = w.displayActionCount();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          list->visualItemRect(list->item(1)).center());
+        // The choice stays; choosing the chosen entry again is no change.
+        QCOMPARE(w.previewInputs().faceName, list->item(1)->text());
+        QCOMPARE(w.displayActionCount(), before);
+    }) << 1;
+    QTest::newRow("List1 clicked below its entries") << Step([](MainWindow &w) {
+        QListWidget *list = w.list1();
+        // Room below the entries, however many fonts are installed.
+        while (list->count() > 3)
+            delete list->takeItem(list->count() - 1);
+        list->setCurrentRow(0);
+        settle();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          QPoint(5, list->viewport()->height() - 2));
+        QCOMPARE(w.previewInputs().faceName, list->item(0)->text());
+    }) << 1;
     QTest::newRow("List1 selected by the program") << Step([](MainWindow &w) {
         w.list1()->setCurrentRow(2);
         QCOMPARE(w.previewInputs().faceName, w.list1()->item(2)->text());
