@@ -428,12 +428,14 @@ void MainWindow::displayAction()
     preview();
 }
 
-void MainWindow::fontsizeboxChange()
+void MainWindow::fontsizeboxChange(const QString &text)
 {
     // Choosing from the list changes the text first and the selection after; the
     // selection's handler runs the action for both.
-    if (m_fontsizebox->currentIndex() != m_sizeIndex)
+    const int index = m_fontsizebox->currentIndex();
+    if (index != m_sizeIndex && m_fontsizebox->itemText(index) == text)
         return;
+    m_sizeIndex = index;
     noteFontsizeboxRun();
     displayAction();
 }

@@ -94,7 +94,7 @@ private:
     void fitFrame();
 
     // Event handlers of the controls.
-    void fontsizeboxChange();
+    void fontsizeboxChange(const QString &text);
     void fontsizeboxSelectionChange(int index);
     void fontsizeboxActivated();
     void noteFontsizeboxRun();

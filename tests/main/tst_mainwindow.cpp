@@ -24,6 +24,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -667,6 +668,20 @@ void TestMainWindow::displayActionEvents_data()
     QTest::newRow("size selected by the program") << Step([](MainWindow &w) {
         w.fontsizebox()->setCurrentIndex(0);
         QCOMPARE(w.previewInputs().sizeText, QStringLiteral("8"));
+    }) << 1;
+    QTest::newRow("size selection cleared by the program") << Step([](MainWindow &w) {
+        w.fontsizebox()->setCurrentIndex(-1);
+        QCOMPARE(w.previewInputs().sizeText, QString());
+    }) << 1;
+    QTest::newRow("size selected quietly, then typed") << Step([](MainWindow &w) {
+        {
+            const QSignalBlocker quiet(w.fontsizebox());
+            w.fontsizebox()->setCurrentIndex(3);
+        }
+        w.fontsizebox()->setFocus();
+        w.fontsizebox()->lineEdit()->end(false);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
+        QCOMPARE(w.previewInputs().sizeText, QStringLiteral("115"));
     }) << 1;
     QTest::newRow("size text set by the program")
         << Step([](MainWindow &w) { w.fontsizebox()->setEditText(QStringLiteral("30")); }) << 1;
