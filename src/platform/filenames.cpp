@@ -108,6 +108,22 @@ QByteArray encodeFileName(QStringView name)
     return bytes;
 }
 
+QString displayFileName(QStringView name)
+{
+    QString shown = name.toString();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const char16_t u = shown[i].unicode();
+        const bool pairedHigh = QChar::isHighSurrogate(u) && i + 1 < shown.size() &&
+                                QChar::isLowSurrogate(shown[i + 1].unicode());
+        if (pairedHigh) {
+            ++i;
+        } else if (QChar::isSurrogate(u)) {
+            shown[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return shown;
+}
+
 QByteArray absoluteFileNameBytes(QStringView path)
 {
     QByteArray bytes = encodeFileName(path);

@@ -16,6 +16,9 @@ namespace gv {
 QString decodeFileName(QByteArrayView bytes);
 QByteArray encodeFileName(QStringView name);
 
+// The name as it can be shown: each escaped byte becomes U+FFFD, the replacement mark.
+QString displayFileName(QStringView name);
+
 // The bytes of an absolute form of the path: a relative path is put under the current
 // folder (as the system reports it, bytes unchanged). Nothing is resolved or cleaned.
 QByteArray absoluteFileNameBytes(QStringView path);

@@ -1,0 +1,316 @@
+#include "fontfile.h"
+
+#include "platform/codepage.h"
+#include "platform/errors.h"
+#include "platform/filenames.h"
+#include "platform/fontresource.h"
+#include "platform/regularfile.h"
+#include "platform/sfnt.h"
+
+#include FT_SFNT_NAMES_H
+#include FT_TRUETYPE_IDS_H
+#include FT_WINFONTS_H
+#include FT_FONT_FORMATS_H
+#include FT_TYPE1_TABLES_H
+
+#include <algorithm>
+#include <optional>
+
+namespace gv {
+
+namespace {
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("\u201C%1\u201D").arg(displayFileName(path));
+}
+
+// Why a path gave no bytes, in words.
+QString fileProblemText(const QString &path, const FileBytes &read)
+{
+    switch (read.problem) {
+    case FileProblem::Missing:
+        return QStringLiteral("The file %1 does not exist.").arg(quoted(path));
+    case FileProblem::Folder:
+        return QStringLiteral("%1 is a folder, not a font file.").arg(quoted(path));
+    case FileProblem::NotRegular:
+        return QStringLiteral("%1 is not a regular file (it is a pipe, a socket or a device), "
+                              "so it cannot be a font file.")
+            .arg(quoted(path));
+    case FileProblem::Unreadable:
+    case FileProblem::None:
+        break;
+    }
+    return QStringLiteral("The file %1 cannot be read: %2.")
+        .arg(quoted(path), standardErrorText(read.error));
+}
+
+// Reads a whole file for viewing; on failure returns a message.
+std::optional<QByteArray> readFontBytes(const QString &path, QString &error)
+{
+    const FileBytes read = readRegularFile(path, MaxFontFileBytes);
+    if (read.error != 0) {
+        error = fileProblemText(path, read);
+        return std::nullopt;
+    }
+    if (!read.complete()) {
+        error = QStringLiteral("The file %1 is too large to be a font (%2 MB).")
+                    .arg(quoted(path))
+                    .arg(read.size >> 20);
+        return std::nullopt;
+    }
+    if (read.data.isEmpty()) {
+        error = QStringLiteral("The file %1 is empty.").arg(quoted(path));
+        return std::nullopt;
+    }
+    return read.data;
+}
+
+// Text from a name table entry: UTF-16 for the Unicode and Windows platforms, Mac Roman
+// (read as Latin-1, which agrees on letters, digits and the copyright sign) otherwise.
+QString decodeSfntName(const FT_SfntName &name)
+{
+    QString text;
+    const FT_UInt length = qMin<FT_UInt>(name.string_len, 8192);
+    if (name.platform_id == TT_PLATFORM_MICROSOFT ||
+        name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
+        for (FT_UInt i = 0; i + 1 < length; i += 2)
+            text.append(QChar(char16_t((name.string[i] << 8) | name.string[i + 1])));
+    } else {
+        text = QString::fromLatin1(reinterpret_cast<const char *>(name.string), qsizetype(length));
+    }
+    return text;
+}
+
+// Text fit for a label: no control characters, no runs of blanks, not endless.
+QString tidy(QString text)
+{
+    for (QChar &c : text) {
+        if (c.category() == QChar::Other_Control || c.isSurrogate() || c == QChar::LineSeparator ||
+            c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    text = text.simplified();
+    if (text.size() > 1000)
+        text = text.left(1000) + QStringLiteral("\u2026");
+    return text;
+}
+
+// The best entry with the given name ID: US English from Windows, then any Windows
+// language, then Unicode, then Macintosh English.
+QString sfntName(FT_Face face, FT_UShort nameId)
+{
+    int bestScore = 0;
+    QString best;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName name;
+        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != nameId)
+            continue;
+        int score = 0;
+        if (name.platform_id == TT_PLATFORM_MICROSOFT &&
+            (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_UCS_4 ||
+             name.encoding_id == TT_MS_ID_SYMBOL_CS))
+            score = name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 4 : 3;
+        else if (name.platform_id == TT_PLATFORM_APPLE_UNICODE)
+            score = 2;
+        else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN &&
+                 name.language_id == TT_MAC_LANGID_ENGLISH)
+            score = 1;
+        if (score > bestScore) {
+            bestScore = score;
+            best = decodeSfntName(name);
+        }
+    }
+    return tidy(best);
+}
+
+QString sfntFormat(SfntKind kind, const char *ftFormat)
+{
+    const bool cff = ftFormat && qstrcmp(ftFormat, "CFF") == 0;
+    switch (kind) {
+    case SfntKind::Collection:
+        return cff ? QStringLiteral("OpenType Collection (PostScript outlines)")
+                   : QStringLiteral("TrueType Collection");
+    case SfntKind::OpenTypeCff:
+        return QStringLiteral("OpenType (PostScript outlines)");
+    case SfntKind::AppleTrueType:
+        return QStringLiteral("TrueType (Macintosh)");
+    case SfntKind::TrueType:
+        return QStringLiteral("TrueType");
+    case SfntKind::None:
+        break;
+    }
+    return QString::fromLatin1(ftFormat ? ftFormat : "sfnt");
+}
+
+bool hasSfntTag(QByteArrayView data)
+{
+    return data.startsWith(QByteArrayView("\x00\x01\x00\x00", 4)) || data.startsWith("OTTO") ||
+           data.startsWith("true") || data.startsWith("ttcf");
+}
+
+// Chooses the character map a face is drawn through.
+CodeMode selectCodes(FT_Face face, bool windowsBitmap)
+{
+    if (face->num_charmaps <= 0)
+        return CodeMode::Ansi;
+    if (!windowsBitmap && FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0)
+        return CodeMode::Unicode;
+    FT_Set_Charmap(face, face->charmaps[0]);
+    return face->charmaps[0]->encoding == FT_ENCODING_MS_SYMBOL ? CodeMode::Symbol : CodeMode::Ansi;
+}
+
+FaceInfo describeFace(FT_Face face, QByteArrayView data, SfntKind kind)
+{
+    FaceInfo info;
+    info.family = tidy(QString::fromLatin1(face->family_name ? face->family_name : ""));
+    info.style = tidy(QString::fromLatin1(face->style_name ? face->style_name : ""));
+    info.scalable = FT_IS_SCALABLE(face);
+    for (int i = 0; i < face->num_fixed_sizes; ++i) {
+        const FT_Bitmap_Size &size = face->available_sizes[i];
+        Strike strike;
+        strike.index = i;
+        strike.pixelSize = size.y_ppem > 0 ? int((size.y_ppem + 32) >> 6) : size.height;
+        strike.points = size.size > 0 ? size.size / 64.0 : strike.pixelSize * 72.0 / 96.0;
+        if (strike.pixelSize > 0 && strike.pixelSize <= 1024)
+            info.strikes.append(strike);
+    }
+    const char *ftFormat = FT_Get_Font_Format(face);
+
+    FT_WinFNT_HeaderRec fnt;
+    const bool windowsBitmap = FT_Get_WinFNT_Header(face, &fnt) == 0;
+    if (windowsBitmap) {
+        info.format = data.startsWith("MZ") ? QStringLiteral("Windows bitmap font (.fon)")
+                                            : QStringLiteral("Windows bitmap font (.fnt)");
+        info.version = QStringLiteral("%1.%2").arg(fnt.version >> 8).arg(fnt.version & 0xFF, 0, 16);
+        const QByteArrayView copyright(
+            reinterpret_cast<const char *>(fnt.copyright),
+            qstrnlen(reinterpret_cast<const char *>(fnt.copyright), sizeof fnt.copyright));
+        info.copyright = tidy(fromAnsi(copyright));
+        // The family as the font names itself; FreeType reads it from the face name.
+    } else if (FT_IS_SFNT(face)) {
+        info.format = sfntFormat(kind, ftFormat);
+        if (data.startsWith("wOFF"))
+            info.format = QStringLiteral("WOFF");
+        else if (data.startsWith("wOF2"))
+            info.format = QStringLiteral("WOFF2");
+        info.version = sfntName(face, TT_NAME_ID_VERSION_STRING);
+        info.copyright = sfntName(face, TT_NAME_ID_COPYRIGHT);
+    } else {
+        info.format = QString::fromLatin1(ftFormat ? ftFormat : "unknown");
+        PS_FontInfoRec ps;
+        if (FT_Get_PS_Font_Info(face, &ps) == 0) {
+            info.version = tidy(QString::fromLatin1(ps.version ? ps.version : ""));
+            info.copyright = tidy(QString::fromLatin1(ps.notice ? ps.notice : ""));
+        }
+    }
+    info.codes = selectCodes(face, windowsBitmap);
+    return info;
+}
+
+} // namespace
+
+struct FontLoader
+{
+    static FontLoad load(const QString &path);
+};
+
+FontDocument::~FontDocument()
+{
+    for (FT_Face face : m_faces)
+        FT_Done_Face(face);
+    if (m_library)
+        FT_Done_FreeType(m_library);
+}
+
+FontLoad FontLoader::load(const QString &path)
+{
+    FontLoad result;
+    if (path.isEmpty()) {
+        result.error = QStringLiteral("No font file was given.");
+        return result;
+    }
+
+    std::unique_ptr<FontDocument> doc(new FontDocument);
+    doc->m_path = path;
+    doc->m_fontFile = path;
+    std::optional<QByteArray> data = readFontBytes(path, result.error);
+    if (!data)
+        return result;
+
+    // A resource file of ours: show the font it names (one step; never another resource).
+    if (looksLikeFontResource(*data)) {
+        const FontResourceRead resource = parseFontResource(*data);
+        if (!resource.resource) {
+            result.error = QStringLiteral("%1 is a font resource file that cannot be used. %2")
+                               .arg(quoted(path), resource.error);
+            return result;
+        }
+        const QString target = resource.resource->fontFile;
+        QString why;
+        data = readFontBytes(target, why);
+        if (!data) {
+            result.error =
+                QStringLiteral("The font resource file %1 refers to the font file %2. %3")
+                    .arg(quoted(path), quoted(target), why);
+            return result;
+        }
+        if (looksLikeFontResource(*data)) {
+            result.error = QStringLiteral("The font resource file %1 refers to %2, which is "
+                                          "another resource file, not a font.")
+                               .arg(quoted(path), quoted(target));
+            return result;
+        }
+        doc->m_fontFile = target;
+        doc->m_viaResource = true;
+    }
+    doc->m_data = *data;
+    const QString shown = quoted(doc->m_fontFile);
+
+    // A TrueType/OpenType file whose directory does not hold together is damaged, even
+    // where FreeType would make something of it.
+    const SfntKind kind = identifySfnt(doc->m_data, doc->m_data.size());
+    if (kind == SfntKind::None && hasSfntTag(doc->m_data)) {
+        result.error = QStringLiteral("The file %1 is a damaged TrueType/OpenType font: its "
+                                      "table directory does not fit the file.")
+                           .arg(shown);
+        return result;
+    }
+
+    if (FT_Init_FreeType(&doc->m_library) != 0) {
+        doc->m_library = nullptr;
+        result.error = QStringLiteral("The font engine could not be started.");
+        return result;
+    }
+    const auto openFace = [&](FT_Long index, FT_Face &face) {
+        return FT_New_Memory_Face(doc->m_library,
+                                  reinterpret_cast<const FT_Byte *>(doc->m_data.constData()),
+                                  FT_Long(doc->m_data.size()), index, &face);
+    };
+    FT_Face first = nullptr;
+    if (openFace(0, first) != 0) {
+        result.error =
+            QStringLiteral("The file %1 is not a font file that this viewer can read.").arg(shown);
+        return result;
+    }
+    doc->m_faces.append(first);
+    doc->m_facesInFile = int(std::clamp<FT_Long>(first->num_faces, 1, 0x7FFFFFFF));
+    for (int i = 1; i < qMin(doc->m_facesInFile, MaxFaces); ++i) {
+        FT_Face face = nullptr;
+        if (openFace(i, face) == 0)
+            doc->m_faces.append(face);
+    }
+    for (FT_Face face : doc->m_faces)
+        doc->m_infos.append(describeFace(face, doc->m_data, kind));
+
+    result.document = std::move(doc);
+    return result;
+}
+
+FontLoad loadFontFile(const QString &path)
+{
+    return FontLoader::load(path);
+}
+
+} // namespace gv

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <memory>
+
+namespace gv {
+
+// How a face's characters are looked up.
+enum class CodeMode
+{
+    Unicode, // the face has a Unicode map
+    Ansi,    // no Unicode map (Windows bitmap fonts, old fonts): codes are 1252 bytes
+    Symbol,  // a Windows symbol font: byte b is found at U+F000 + b
+};
+
+// One fixed size of a bitmap face.
+struct Strike
+{
+    int index = 0;     // for FT_Select_Size
+    int pixelSize = 0; // its height in pixels
+    double points = 0; // its nominal size
+};
+
+// What the viewer tells about one face of a font file, all from the font's own tables.
+struct FaceInfo
+{
+    QString family;
+    QString style;
+    QString format;
+    QString version;
+    QString copyright;
+    bool scalable = false;
+    QList<Strike> strikes; // the fixed sizes, for faces that have them
+    CodeMode codes = CodeMode::Unicode;
+};
+
+// An opened font file: its bytes and each of its faces, ready to draw.
+class FontDocument
+{
+public:
+    FontDocument(const FontDocument &) = delete;
+    FontDocument &operator=(const FontDocument &) = delete;
+    ~FontDocument();
+
+    const QString &path() const { return m_path; }         // as asked for
+    const QString &fontFile() const { return m_fontFile; } // the font shown
+    bool viaResource() const { return m_viaResource; }
+    const QByteArray &data() const { return m_data; } // the font file's bytes
+    int faceCount() const { return int(m_faces.size()); }
+    int facesInFile() const { return m_facesInFile; }
+    const FaceInfo &info(int face) const { return m_infos[face]; }
+    FT_Face face(int face) const { return m_faces[face]; }
+
+private:
+    friend struct FontLoader;
+    FontDocument() = default;
+
+    QString m_path;
+    QString m_fontFile;
+    bool m_viaResource = false;
+    QByteArray m_data;
+    FT_Library m_library = nullptr;
+    QList<FT_Face> m_faces;
+    QList<FaceInfo> m_infos;
+    int m_facesInFile = 0;
+};
+
+struct FontLoad
+{
+    std::unique_ptr<FontDocument> document;
+    QString error; // a message for the user when there is no document
+};
+
+// The largest font file the viewer reads.
+inline constexpr qint64 MaxFontFileBytes = qint64(512) << 20;
+// At most this many faces of a collection are opened.
+inline constexpr int MaxFaces = 256;
+
+// Opens a font file for viewing: TrueType, OpenType and collections, Windows bitmap fonts
+// (.fon, .fnt) and whatever else FreeType reads; a font resource file (fontresource.h) is
+// followed to the font it names. Only a regular file is opened, so a folder, a FIFO or a
+// device is refused at once. Returns the document, or a message that says what is wrong.
+FontLoad loadFontFile(const QString &path);
+
+} // namespace gv

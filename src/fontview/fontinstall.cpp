@@ -1,0 +1,92 @@
+#include "fontinstall.h"
+
+#include "platform/errors.h"
+#include "platform/filenames.h"
+#include "platform/regularfile.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+namespace gv {
+
+namespace {
+
+constexpr int MaxNameAttempts = 1000;
+
+// "name.ttf" → "name (n).ttf"; a name without extension gets the number at its end.
+QString numberedName(const QString &fileName, int n)
+{
+    if (n <= 1)
+        return fileName;
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const QString suffix = QStringLiteral(" (%1)").arg(n);
+    if (dot <= 0)
+        return fileName + suffix;
+    return fileName.left(dot) + suffix + fileName.mid(dot);
+}
+
+// Makes the folder and its parents; returns an error number.
+int makeFolder(const QString &folder)
+{
+    const QByteArray bytes = encodeFileName(folder);
+    for (qsizetype i = 1; i <= bytes.size(); ++i) {
+        if (i < bytes.size() && bytes[i] != '/')
+            continue;
+        const QByteArray part = bytes.left(i);
+        if (::mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
+            return errorFromErrno(errno);
+    }
+    struct stat st;
+    if (::stat(bytes.constData(), &st) != 0)
+        return errorFromErrno(errno);
+    return S_ISDIR(st.st_mode) ? Err::None : Err::PathNotFound;
+}
+
+} // namespace
+
+QString userFontsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/fonts");
+}
+
+InstallResult installFontFile(const QByteArray &data, const QString &fileName,
+                              const QString &folder)
+{
+    InstallResult result;
+    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == u"." || fileName == u"..") {
+        result.error = Err::BadFileNameOrNumber;
+        return result;
+    }
+    result.error = makeFolder(folder);
+    if (result.error != 0)
+        return result;
+
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
+    for (int n = 1; n <= MaxNameAttempts; ++n) {
+        const QString candidate = base + numberedName(fileName, n);
+        const FileBytes existing = readRegularFile(candidate, data.size() + 1);
+        if (existing.problem == FileProblem::None && existing.complete() && existing.data == data) {
+            result.installedPath = candidate;
+            result.alreadyThere = true;
+            return result;
+        }
+        if (existing.problem != FileProblem::Missing)
+            continue; // taken by something else
+        const int err = writeNewFile(candidate, data);
+        if (err == Err::FileAlreadyExists)
+            continue; // taken meanwhile
+        result.error = err;
+        if (err == 0)
+            result.installedPath = candidate;
+        return result;
+    }
+    result.error = Err::FileAlreadyExists;
+    return result;
+}
+
+} // namespace gv

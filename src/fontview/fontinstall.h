@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace gv {
+
+// The folder where the user's own fonts live and fontconfig looks for them:
+// $XDG_DATA_HOME/fonts, that is ~/.local/share/fonts unless set otherwise.
+QString userFontsFolder();
+
+struct InstallResult
+{
+    int error = 0;             // error number (errors.h), 0 on success
+    QString installedPath;     // where the font now is
+    bool alreadyThere = false; // an identical file was there: nothing was copied
+};
+
+// Puts a copy of a font file into the folder (made when missing) under its own name. A
+// file of that name with other content is never replaced: the copy gets the first free
+// name of the form "name (2).ttf", "name (3).ttf"... An identical file already there counts
+// as installed.
+InstallResult installFontFile(const QByteArray &data, const QString &fileName,
+                              const QString &folder);
+
+} // namespace gv

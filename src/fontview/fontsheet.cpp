@@ -1,0 +1,133 @@
+#include "fontsheet.h"
+
+#include <QFontMetrics>
+
+#include <algorithm>
+#include <cmath>
+
+namespace gv {
+
+namespace {
+
+constexpr int Margin = 16;
+constexpr int LineGap = 6;
+constexpr int FaceGap = 24;
+constexpr int AlphabetPoints = 24;
+
+} // namespace
+
+FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labelFont)
+    : m_document(document), m_labelFont(labelFont), m_headingFont(labelFont)
+{
+    if (dpi <= 0)
+        dpi = 96;
+    m_headingFont.setBold(true);
+    m_headingFont.setPointSizeF(labelFont.pointSizeF() > 0 ? labelFont.pointSizeF() * 1.25 : 12);
+    const QFontMetrics labelMetrics(m_labelFont);
+    const QFontMetrics headingMetrics(m_headingFont);
+    m_textLeft = Margin + labelMetrics.horizontalAdvance(QStringLiteral("000 pt")) + Margin;
+
+    int y = Margin;
+    int width = 0;
+    const auto addText = [&](int face, const FaceSize &size, const QString &label,
+                             const QString &text) {
+        const FaceInfo &info = m_document.info(face);
+        const LineMetrics metrics = measureText(m_document.face(face), info.codes, size, text);
+        Line line;
+        line.kind = Line::Text;
+        line.face = face;
+        line.size = size;
+        line.label = label;
+        line.text = text;
+        line.top = y;
+        line.baseline = std::max(metrics.ascent, labelMetrics.ascent());
+        line.height = line.baseline + std::max(metrics.descent, labelMetrics.descent());
+        line.width = metrics.width;
+        width = std::max(width, m_textLeft + metrics.width + metrics.width / 20);
+        y += line.height + LineGap;
+        m_lines.push_back(line);
+    };
+
+    const int faces = m_document.faceCount();
+    for (int face = 0; face < faces; ++face) {
+        const FaceInfo &info = m_document.info(face);
+        if (face > 0)
+            y += FaceGap;
+        Line heading;
+        heading.kind = Line::Heading;
+        heading.face = face;
+        heading.text = (info.family + u' ' + info.style).trimmed();
+        if (heading.text.isEmpty())
+            heading.text = QStringLiteral("(unnamed face)");
+        if (faces > 1)
+            heading.text += QStringLiteral("  \u2014  face %1 of %2").arg(face + 1).arg(faces);
+        heading.top = y;
+        heading.baseline = headingMetrics.ascent();
+        heading.height = headingMetrics.height();
+        width = std::max(width, Margin + headingMetrics.horizontalAdvance(heading.text) + Margin);
+        y += heading.height + LineGap * 2;
+        m_lines.push_back(heading);
+
+        if (info.scalable) {
+            const auto pixels = [&](int points) {
+                return std::max(1, int(std::lround(points * dpi / 72.0)));
+            };
+            addText(face, {pixels(AlphabetPoints), -1}, QString(), AlphabetLine);
+            y += LineGap;
+            for (const int points : WaterfallPoints)
+                addText(face, {pixels(points), -1}, QString::number(points), SampleSentence);
+        } else if (!info.strikes.isEmpty()) {
+            // A bitmap face cannot be scaled: its own sizes make the waterfall.
+            addText(face, {0, info.strikes.first().index}, QString(), AlphabetLine);
+            y += LineGap;
+            for (const Strike &strike : info.strikes) {
+                const QString label =
+                    QStringLiteral("%1 pt").arg(QString::number(strike.points, 'g', 3));
+                addText(face, {0, strike.index}, label, SampleSentence);
+            }
+        }
+    }
+    m_size = QSize(std::max(width, 200), y + Margin);
+    m_rendered.resize(m_lines.size());
+}
+
+const RenderedText &FontSheet::rendered(int index) const
+{
+    std::optional<RenderedText> &slot = m_rendered[size_t(index)];
+    if (!slot) {
+        const Line &line = m_lines[size_t(index)];
+        if (line.kind == Line::Text)
+            slot = renderText(m_document.face(line.face), m_document.info(line.face).codes,
+                              line.size, line.text);
+        else
+            slot = RenderedText();
+    }
+    return *slot;
+}
+
+void FontSheet::paint(QPainter &painter, const QRect &exposed) const
+{
+    painter.fillRect(exposed, Qt::white);
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const Line &line = m_lines[i];
+        if (line.top > exposed.bottom() || line.top + line.height + LineGap < exposed.top())
+            continue;
+        const int baseline = line.top + line.baseline;
+        if (line.kind == Line::Heading) {
+            painter.setFont(m_headingFont);
+            painter.setPen(Qt::black);
+            painter.drawText(Margin, baseline, line.text);
+            continue;
+        }
+        if (!line.label.isEmpty()) {
+            painter.setFont(m_labelFont);
+            painter.setPen(Qt::darkGray);
+            painter.drawText(Margin, baseline, line.label);
+        }
+        const RenderedText &text = rendered(int(i));
+        if (!text.image.isNull())
+            painter.drawImage(QPoint(m_textLeft, baseline) - text.origin, text.image);
+    }
+}
+
+} // namespace gv

@@ -1,0 +1,211 @@
+#include "glyphtext.h"
+
+#include "platform/codepage.h"
+
+#include FT_ADVANCES_H
+#include FT_OUTLINE_H
+
+#include <algorithm>
+#include <vector>
+
+namespace gv {
+
+namespace {
+
+// Limits on what one glyph may cover, relative to the size: a glyph larger than this
+// comes from a broken font, and drawing it would only cost memory.
+int glyphLimit(int pixelSize)
+{
+    return 4 * std::max(pixelSize, 1) + 32;
+}
+
+// No line is drawn longer than this; the viewer's lines are short.
+constexpr qint64 MaxLineWidth = 16384;
+
+int sizePixels(FT_Face face, const FaceSize &size)
+{
+    if (size.strike >= 0 && face->size)
+        return std::max<int>(face->size->metrics.y_ppem, 1);
+    return std::max(size.pixelSize, 1);
+}
+
+std::vector<char32_t> codePoints(QStringView text)
+{
+    std::vector<char32_t> result;
+    for (const char32_t c : text.toUcs4())
+        result.push_back(c);
+    return result;
+}
+
+struct PlacedGlyph
+{
+    QImage image;
+    int x = 0; // left edge relative to the pen start
+    int y = 0; // top edge relative to the baseline (down is positive)
+};
+
+// Copies a FreeType bitmap into black-with-alpha pixels.
+QImage toImage(const FT_Bitmap &bitmap)
+{
+    const int width = int(bitmap.width);
+    const int rows = int(bitmap.rows);
+    if (width <= 0 || rows <= 0 || !bitmap.buffer)
+        return {};
+    QImage image(width, rows, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return {};
+    const int pitch = bitmap.pitch;
+    const int stride = pitch < 0 ? -pitch : pitch;
+    for (int r = 0; r < rows; ++r) {
+        const unsigned char *src =
+            bitmap.buffer + qsizetype(pitch >= 0 ? r : rows - 1 - r) * stride;
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(r));
+        for (int c = 0; c < width; ++c) {
+            unsigned alpha = 0;
+            switch (bitmap.pixel_mode) {
+            case FT_PIXEL_MODE_MONO:
+                alpha = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
+                break;
+            case FT_PIXEL_MODE_GRAY:
+                alpha = bitmap.num_grays > 1 && bitmap.num_grays != 256
+                            ? src[c] * 255u / unsigned(bitmap.num_grays - 1)
+                            : src[c];
+                break;
+            case FT_PIXEL_MODE_GRAY2:
+                alpha = ((src[c >> 2] >> (6 - 2 * (c & 3))) & 3) * 85u;
+                break;
+            case FT_PIXEL_MODE_GRAY4:
+                alpha = ((src[c >> 1] >> (4 - 4 * (c & 1))) & 15) * 17u;
+                break;
+            case FT_PIXEL_MODE_BGRA:
+                alpha = src[4 * c + 3]; // colour glyphs are drawn by their shape
+                break;
+            default:
+                alpha = 0;
+            }
+            dst[c] = qRgba(0, 0, 0, int(std::min(alpha, 255u)));
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+bool applyFaceSize(FT_Face face, const FaceSize &size)
+{
+    if (size.strike >= 0)
+        return size.strike < face->num_fixed_sizes && FT_Select_Size(face, size.strike) == 0;
+    if (size.pixelSize <= 0 || size.pixelSize > 2048)
+        return false;
+    return FT_Set_Pixel_Sizes(face, 0, FT_UInt(size.pixelSize)) == 0;
+}
+
+FT_UInt glyphIndexFor(FT_Face face, CodeMode codes, char32_t character)
+{
+    if (codes == CodeMode::Unicode)
+        return FT_Get_Char_Index(face, character);
+    const QString one = QString::fromUcs4(&character, 1);
+    const QByteArray ansi = toAnsi(one);
+    if (ansi.size() != 1)
+        return 0;
+    const FT_ULong byte = static_cast<unsigned char>(ansi[0]);
+    if (codes == CodeMode::Symbol) {
+        if (const FT_UInt glyph = FT_Get_Char_Index(face, 0xF000 + byte))
+            return glyph;
+    }
+    return FT_Get_Char_Index(face, byte);
+}
+
+LineMetrics measureText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text)
+{
+    LineMetrics metrics;
+    if (!applyFaceSize(face, size) || !face->size)
+        return metrics;
+    const int px = sizePixels(face, size);
+    const FT_Size_Metrics &m = face->size->metrics;
+    metrics.ascent = int((m.ascender + 63) >> 6);
+    metrics.descent = int((-m.descender + 63) >> 6);
+    if (metrics.ascent <= 0 || metrics.ascent > 3 * px)
+        metrics.ascent = (px * 4 + 4) / 5;
+    if (metrics.descent < 0 || metrics.descent > 2 * px)
+        metrics.descent = px / 5;
+
+    const int limit = glyphLimit(px);
+    qint64 width = 0;
+    for (const char32_t c : codePoints(text)) {
+        FT_Fixed advance = 0; // 16.16 when scaled
+        const FT_UInt glyph = glyphIndexFor(face, codes, c);
+        if (FT_Get_Advance(face, glyph, FT_LOAD_DEFAULT, &advance) == 0)
+            width += std::clamp<qint64>((advance + 0x8000) >> 16, 0, limit);
+    }
+    metrics.width = int(std::min<qint64>(width, MaxLineWidth + limit));
+    return metrics;
+}
+
+RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text)
+{
+    RenderedText rendered;
+    if (!applyFaceSize(face, size))
+        return rendered;
+    const int limit = glyphLimit(sizePixels(face, size));
+
+    std::vector<PlacedGlyph> glyphs;
+    qint64 pen = 0; // 26.6
+    for (const char32_t c : codePoints(text)) {
+        const FT_UInt index = glyphIndexFor(face, codes, c);
+        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
+            continue;
+        FT_GlyphSlot slot = face->glyph;
+        const qint64 advance = std::clamp<qint64>(slot->advance.x, 0, qint64(limit) << 6);
+        bool drawable = true;
+        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&slot->outline, &box);
+            const qint64 w = (qint64(box.xMax) - box.xMin) >> 6;
+            const qint64 h = (qint64(box.yMax) - box.yMin) >> 6;
+            drawable = w <= limit && h <= limit && std::abs(qint64(box.xMin) >> 6) <= limit &&
+                       std::abs(qint64(box.yMax) >> 6) <= limit;
+        }
+        if (drawable && slot->format != FT_GLYPH_FORMAT_BITMAP)
+            drawable = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
+        if (drawable && int(slot->bitmap.width) <= limit && int(slot->bitmap.rows) <= limit &&
+            std::abs(slot->bitmap_left) <= limit && std::abs(slot->bitmap_top) <= limit) {
+            QImage image = toImage(slot->bitmap);
+            if (!image.isNull())
+                glyphs.push_back(
+                    {image, int((pen + 32) >> 6) + slot->bitmap_left, -slot->bitmap_top});
+        }
+        pen += advance;
+        if ((pen >> 6) > MaxLineWidth)
+            break;
+    }
+    rendered.advance = int((pen + 32) >> 6);
+    if (glyphs.empty())
+        return rendered;
+
+    int left = 0, top = 0, right = 0, bottom = 0;
+    for (const PlacedGlyph &g : glyphs) {
+        left = std::min(left, g.x);
+        top = std::min(top, g.y);
+        right = std::max(right, g.x + g.image.width());
+        bottom = std::max(bottom, g.y + g.image.height());
+    }
+    QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return rendered;
+    image.fill(Qt::transparent);
+    // Glyphs may overlap; keep the stronger coverage of each pixel.
+    for (const PlacedGlyph &g : glyphs) {
+        for (int r = 0; r < g.image.height(); ++r) {
+            const auto *src = reinterpret_cast<const QRgb *>(g.image.constScanLine(r));
+            auto *dst = reinterpret_cast<QRgb *>(image.scanLine(g.y - top + r)) + (g.x - left);
+            for (int c = 0; c < g.image.width(); ++c)
+                dst[c] = qRgba(0, 0, 0, std::max(qAlpha(dst[c]), qAlpha(src[c])));
+        }
+    }
+    rendered.image = image;
+    rendered.origin = QPoint(-left, -top);
+    return rendered;
+}
+
+} // namespace gv

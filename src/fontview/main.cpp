@@ -1,0 +1,47 @@
+// fontview: shows one font file in a window of its own.
+//
+//     fontview PATH
+//
+// PATH is always the font file, even when it begins with "-"; the toolkit sees none of
+// the arguments. The window opens maximized when GLYVARIN_WINDOW_STYLE is 3. Exits with
+// 0 when a font was shown, 1 when the window showed why none could be.
+
+#include "fontview/fontfile.h"
+#include "fontview/viewerargs.h"
+#include "fontview/viewerwindow.h"
+#include "platform/programstarter.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char **argv)
+{
+    const gv::ViewerArgs args =
+        gv::parseViewerArgs(argc, argv, std::getenv(gv::WindowStyleVariable));
+    ::unsetenv(gv::WindowStyleVariable); // meant for this program, not for what it starts
+
+    // Read the file before the toolkit starts: a shared resource file can be replaced by the
+    // next viewing soon after this program was started on it.
+    gv::FontLoad load = args.path
+                            ? gv::loadFontFile(*args.path)
+                            : gv::FontLoad{nullptr, QStringLiteral("No font file was given.")};
+
+    char programName[] = "fontview";
+    int qtArgc = 1;
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("fontview"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Font Viewer"));
+
+    gv::ViewerWindow window(std::move(load));
+    if (args.windowStyle == gv::WindowStyle::Maximized)
+        window.showMaximized();
+    else
+        window.show();
+    window.raise();
+    window.activateWindow();
+
+    const int code = app.exec();
+    return window.showsFont() ? code : 1;
+}

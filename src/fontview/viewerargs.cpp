@@ -1,0 +1,24 @@
+#include "viewerargs.h"
+
+#include "platform/filenames.h"
+#include "platform/programstarter.h"
+
+#include <cstring>
+
+namespace gv {
+
+int windowStyleFrom(const char *value)
+{
+    return value && std::strcmp(value, "3") == 0 ? WindowStyle::Maximized : WindowStyle::Normal;
+}
+
+ViewerArgs parseViewerArgs(int argc, const char *const *argv, const char *windowStyle)
+{
+    ViewerArgs args;
+    if (argc >= 2 && argv && argv[1])
+        args.path = decodeFileName(argv[1]);
+    args.windowStyle = windowStyleFrom(windowStyle);
+    return args;
+}
+
+} // namespace gv
