@@ -6,6 +6,8 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace gv {
@@ -37,56 +39,73 @@ std::vector<char32_t> codePoints(QStringView text)
     return result;
 }
 
+// A glyph's coverage, one byte a pixel (0 = none, 255 = full).
+struct Coverage
+{
+    int width = 0;
+    int rows = 0;
+    int left = 0; // from the pen position
+    int top = 0;  // above the baseline
+    std::vector<unsigned char> alpha;
+};
+
 struct PlacedGlyph
 {
-    QImage image;
+    const Coverage *coverage = nullptr;
     int x = 0; // left edge relative to the pen start
     int y = 0; // top edge relative to the baseline (down is positive)
 };
 
-// Copies a FreeType bitmap into black-with-alpha pixels.
-QImage toImage(const FT_Bitmap &bitmap)
+// Reads a FreeType bitmap of any pixel mode into coverage bytes.
+Coverage toCoverage(const FT_Bitmap &bitmap, int left, int top)
 {
+    Coverage coverage;
     const int width = int(bitmap.width);
     const int rows = int(bitmap.rows);
     if (width <= 0 || rows <= 0 || !bitmap.buffer)
-        return {};
-    QImage image(width, rows, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return {};
+        return coverage;
+    coverage.width = width;
+    coverage.rows = rows;
+    coverage.left = left;
+    coverage.top = top;
+    coverage.alpha.resize(size_t(width) * size_t(rows));
     const int pitch = bitmap.pitch;
     const int stride = pitch < 0 ? -pitch : pitch;
     for (int r = 0; r < rows; ++r) {
         const unsigned char *src =
             bitmap.buffer + qsizetype(pitch >= 0 ? r : rows - 1 - r) * stride;
-        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(r));
-        for (int c = 0; c < width; ++c) {
-            unsigned alpha = 0;
-            switch (bitmap.pixel_mode) {
-            case FT_PIXEL_MODE_MONO:
-                alpha = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
-                break;
-            case FT_PIXEL_MODE_GRAY:
-                alpha = bitmap.num_grays > 1 && bitmap.num_grays != 256
-                            ? src[c] * 255u / unsigned(bitmap.num_grays - 1)
-                            : src[c];
-                break;
-            case FT_PIXEL_MODE_GRAY2:
-                alpha = ((src[c >> 2] >> (6 - 2 * (c & 3))) & 3) * 85u;
-                break;
-            case FT_PIXEL_MODE_GRAY4:
-                alpha = ((src[c >> 1] >> (4 - 4 * (c & 1))) & 15) * 17u;
-                break;
-            case FT_PIXEL_MODE_BGRA:
-                alpha = src[4 * c + 3]; // colour glyphs are drawn by their shape
-                break;
-            default:
-                alpha = 0;
+        unsigned char *dst = coverage.alpha.data() + size_t(r) * size_t(width);
+        switch (bitmap.pixel_mode) {
+        case FT_PIXEL_MODE_GRAY:
+            if (bitmap.num_grays == 256 || bitmap.num_grays <= 1) {
+                std::copy(src, src + width, dst);
+            } else {
+                for (int c = 0; c < width; ++c)
+                    dst[c] = (unsigned char)(std::min(255u, src[c] * 255u /
+                                                                unsigned(bitmap.num_grays - 1)));
             }
-            dst[c] = qRgba(0, 0, 0, int(std::min(alpha, 255u)));
+            break;
+        case FT_PIXEL_MODE_MONO:
+            for (int c = 0; c < width; ++c)
+                dst[c] = (src[c >> 3] & (0x80 >> (c & 7))) ? 255 : 0;
+            break;
+        case FT_PIXEL_MODE_GRAY2:
+            for (int c = 0; c < width; ++c)
+                dst[c] = (unsigned char)(((src[c >> 2] >> (6 - 2 * (c & 3))) & 3) * 85);
+            break;
+        case FT_PIXEL_MODE_GRAY4:
+            for (int c = 0; c < width; ++c)
+                dst[c] = (unsigned char)(((src[c >> 1] >> (4 - 4 * (c & 1))) & 15) * 17);
+            break;
+        case FT_PIXEL_MODE_BGRA:
+            for (int c = 0; c < width; ++c)
+                dst[c] = src[4 * c + 3]; // colour glyphs are drawn by their shape
+            break;
+        default:
+            std::fill(dst, dst + width, 0);
         }
     }
-    return image;
+    return coverage;
 }
 
 } // namespace
@@ -135,7 +154,7 @@ LineMetrics measureText(FT_Face face, CodeMode codes, const FaceSize &size, QStr
     for (const char32_t c : codePoints(text)) {
         FT_Fixed advance = 0; // 16.16 when scaled
         const FT_UInt glyph = glyphIndexFor(face, codes, c);
-        if (FT_Get_Advance(face, glyph, FT_LOAD_DEFAULT, &advance) == 0)
+        if (FT_Get_Advance(face, glyph, FT_LOAD_NO_HINTING, &advance) == 0)
             width += std::clamp<qint64>((advance + 0x8000) >> 16, 0, limit);
     }
     metrics.width = int(std::min<qint64>(width, MaxLineWidth + limit));
@@ -149,31 +168,48 @@ RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStr
         return rendered;
     const int limit = glyphLimit(sizePixels(face, size));
 
+    // Each glyph is rendered once however often the line uses it.
+    std::map<FT_UInt, std::optional<Coverage>> cache;
+    std::map<FT_UInt, qint64> advances;
     std::vector<PlacedGlyph> glyphs;
     qint64 pen = 0; // 26.6
     for (const char32_t c : codePoints(text)) {
         const FT_UInt index = glyphIndexFor(face, codes, c);
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) != 0)
-            continue;
-        FT_GlyphSlot slot = face->glyph;
-        const qint64 advance = std::clamp<qint64>(slot->advance.x, 0, qint64(limit) << 6);
-        bool drawable = true;
-        if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
-            FT_BBox box;
-            FT_Outline_Get_CBox(&slot->outline, &box);
-            const qint64 w = (qint64(box.xMax) - box.xMin) >> 6;
-            const qint64 h = (qint64(box.yMax) - box.yMin) >> 6;
-            drawable = w <= limit && h <= limit && std::abs(qint64(box.xMin) >> 6) <= limit &&
-                       std::abs(qint64(box.yMax) >> 6) <= limit;
+        auto cached = cache.find(index);
+        if (cached == cache.end()) {
+            std::optional<Coverage> coverage;
+            qint64 advance = 0;
+            if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT) == 0) {
+                FT_GlyphSlot slot = face->glyph;
+                advance = std::clamp<qint64>(slot->advance.x, 0, qint64(limit) << 6);
+                bool drawable = true;
+                if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+                    FT_BBox box;
+                    FT_Outline_Get_CBox(&slot->outline, &box);
+                    const qint64 w = (qint64(box.xMax) - box.xMin) >> 6;
+                    const qint64 h = (qint64(box.yMax) - box.yMin) >> 6;
+                    drawable = w <= limit && h <= limit &&
+                               std::abs(qint64(box.xMin) >> 6) <= limit &&
+                               std::abs(qint64(box.yMax) >> 6) <= limit;
+                }
+                if (drawable && slot->format != FT_GLYPH_FORMAT_BITMAP)
+                    drawable = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
+                if (drawable && int(slot->bitmap.width) <= limit &&
+                    int(slot->bitmap.rows) <= limit && std::abs(slot->bitmap_left) <= limit &&
+                    std::abs(slot->bitmap_top) <= limit)
+                    coverage = toCoverage(slot->bitmap, slot->bitmap_left, slot->bitmap_top);
+            } else {
+                advance = -1; // no glyph: takes no room
+            }
+            cached = cache.emplace(index, std::move(coverage)).first;
+            advances[index] = advance;
         }
-        if (drawable && slot->format != FT_GLYPH_FORMAT_BITMAP)
-            drawable = FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0;
-        if (drawable && int(slot->bitmap.width) <= limit && int(slot->bitmap.rows) <= limit &&
-            std::abs(slot->bitmap_left) <= limit && std::abs(slot->bitmap_top) <= limit) {
-            QImage image = toImage(slot->bitmap);
-            if (!image.isNull())
-                glyphs.push_back(
-                    {image, int((pen + 32) >> 6) + slot->bitmap_left, -slot->bitmap_top});
+        const qint64 advance = advances[index];
+        if (advance < 0)
+            continue;
+        if (cached->second && cached->second->width > 0) {
+            const Coverage &g = *cached->second;
+            glyphs.push_back({&g, int((pen + 32) >> 6) + g.left, -g.top});
         }
         pen += advance;
         if ((pen >> 6) > MaxLineWidth)
@@ -187,21 +223,31 @@ RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStr
     for (const PlacedGlyph &g : glyphs) {
         left = std::min(left, g.x);
         top = std::min(top, g.y);
-        right = std::max(right, g.x + g.image.width());
-        bottom = std::max(bottom, g.y + g.image.height());
+        right = std::max(right, g.x + g.coverage->width);
+        bottom = std::max(bottom, g.y + g.coverage->rows);
     }
-    QImage image(right - left, bottom - top, QImage::Format_ARGB32_Premultiplied);
+    const int width = right - left;
+    const int height = bottom - top;
+    // Glyphs may overlap; keep the stronger coverage of each pixel.
+    std::vector<unsigned char> line(size_t(width) * size_t(height), 0);
+    for (const PlacedGlyph &g : glyphs) {
+        const Coverage &cov = *g.coverage;
+        for (int r = 0; r < cov.rows; ++r) {
+            const unsigned char *src = cov.alpha.data() + size_t(r) * size_t(cov.width);
+            unsigned char *dst =
+                line.data() + size_t(g.y - top + r) * size_t(width) + size_t(g.x - left);
+            for (int c = 0; c < cov.width; ++c)
+                dst[c] = std::max(dst[c], src[c]);
+        }
+    }
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return rendered;
-    image.fill(Qt::transparent);
-    // Glyphs may overlap; keep the stronger coverage of each pixel.
-    for (const PlacedGlyph &g : glyphs) {
-        for (int r = 0; r < g.image.height(); ++r) {
-            const auto *src = reinterpret_cast<const QRgb *>(g.image.constScanLine(r));
-            auto *dst = reinterpret_cast<QRgb *>(image.scanLine(g.y - top + r)) + (g.x - left);
-            for (int c = 0; c < g.image.width(); ++c)
-                dst[c] = qRgba(0, 0, 0, std::max(qAlpha(dst[c]), qAlpha(src[c])));
-        }
+    for (int r = 0; r < height; ++r) {
+        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(r));
+        const unsigned char *src = line.data() + size_t(r) * size_t(width);
+        for (int c = 0; c < width; ++c)
+            dst[c] = QRgb(src[c]) << 24; // black, premultiplied
     }
     rendered.image = image;
     rendered.origin = QPoint(-left, -top);

@@ -1,0 +1,113 @@
+// Installing a font into the user's font folder.
+
+#include "fontview/fontinstall.h"
+#include "platform/errors.h"
+
+#include "../support/fontfixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gv;
+
+class TestFontInstall : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void followsXdgDataHome();
+    void installsIntoNewFolder();
+    void neverOverwrites_data();
+    void neverOverwrites();
+    void refusesBadNamesAndFolders();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestFontInstall::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFontInstall::followsXdgDataHome()
+{
+    const QByteArray old = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir->path()));
+    const QString folder = userFontsFolder();
+    qunsetenv("XDG_DATA_HOME");
+    const QString fallback = userFontsFolder();
+    if (!old.isNull())
+        qputenv("XDG_DATA_HOME", old);
+    QCOMPARE(folder, m_dir->path() + "/fonts");
+    QCOMPARE(fallback, QDir::homePath() + "/.local/share/fonts");
+}
+
+void TestFontInstall::installsIntoNewFolder()
+{
+    const QString folder = m_dir->path() + "/share/fonts";
+    const QByteArray data = fixtures::readAll(fixtures::DejaVuSans);
+    const InstallResult result = installFontFile(data, "DejaVuSans.ttf", folder);
+    QCOMPARE(result.error, 0);
+    QCOMPARE(result.installedPath, folder + "/DejaVuSans.ttf");
+    QVERIFY(!result.alreadyThere);
+    QCOMPARE(fixtures::readAll(result.installedPath), data);
+    QVERIFY(QFileInfo(result.installedPath).permissions() & QFile::ReadOther);
+
+    // Installing it again finds it there and copies nothing.
+    const InstallResult again = installFontFile(data, "DejaVuSans.ttf", folder);
+    QCOMPARE(again.error, 0);
+    QVERIFY(again.alreadyThere);
+    QCOMPARE(again.installedPath, result.installedPath);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"DejaVuSans.ttf"});
+}
+
+void TestFontInstall::neverOverwrites_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("second") << "a.ttf" << QStringList{"a.ttf"} << "a (2).ttf";
+    QTest::newRow("third") << "a.ttf" << QStringList{"a.ttf", "a (2).ttf"} << "a (3).ttf";
+    QTest::newRow("no extension") << "font" << QStringList{"font"} << "font (2)";
+    QTest::newRow("leading dot") << ".hidden" << QStringList{".hidden"} << ".hidden (2)";
+    QTest::newRow("two dots") << "a.b.fon" << QStringList{"a.b.fon"} << "a.b (2).fon";
+}
+
+void TestFontInstall::neverOverwrites()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, expected);
+    const QString folder = m_dir->path();
+    for (const QString &other : taken)
+        QVERIFY(fixtures::writeAll(folder + u'/' + other, "someone else's font"));
+
+    const QByteArray data = fixtures::readAll(fixtures::WineCourier);
+    const InstallResult result = installFontFile(data, name, folder);
+    QCOMPARE(result.error, 0);
+    QCOMPARE(result.installedPath, folder + u'/' + expected);
+    QCOMPARE(fixtures::readAll(result.installedPath), data);
+    for (const QString &other : taken)
+        QCOMPARE(fixtures::readAll(folder + u'/' + other), QByteArray("someone else's font"));
+}
+
+void TestFontInstall::refusesBadNamesAndFolders()
+{
+    const QByteArray data = "x";
+    QCOMPARE(installFontFile(data, "", m_dir->path()).error, Err::BadFileNameOrNumber);
+    QCOMPARE(installFontFile(data, "a/b.ttf", m_dir->path()).error, Err::BadFileNameOrNumber);
+    QCOMPARE(installFontFile(data, "..", m_dir->path()).error, Err::BadFileNameOrNumber);
+
+    // A file where the folder should be.
+    QVERIFY(fixtures::writeAll(m_dir->filePath("plain"), "x"));
+    const InstallResult result = installFontFile(data, "a.ttf", m_dir->filePath("plain/fonts"));
+    QVERIFY(result.error != 0);
+    QVERIFY(result.installedPath.isEmpty());
+    QCOMPARE(fixtures::readAll(m_dir->filePath("plain")), QByteArray("x"));
+}
+
+QTEST_GUILESS_MAIN(TestFontInstall)
+#include "tst_fontinstall.moc"

@@ -1,0 +1,207 @@
+// Drawing a font file's samples: sizes, ink where the text is, bitmap faces, and fonts
+// whose directory holds together but whose contents are garbage.
+
+#include "fontview/fontfile.h"
+#include "fontview/fontsheet.h"
+#include "fontview/glyphtext.h"
+
+#include "../support/fontfixtures.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gv;
+
+namespace {
+
+// Pixels darker than mid-grey inside the rectangle.
+int inkIn(const QImage &image, const QRect &rect)
+{
+    int ink = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (qGray(image.pixel(x, y)) < 128)
+                ++ink;
+        }
+    }
+    return ink;
+}
+
+QImage paintWhole(const FontSheet &sheet)
+{
+    QImage image(sheet.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    sheet.paint(painter, image.rect());
+    return image;
+}
+
+// The font with the bytes of one table replaced by noise.
+QByteArray withTableGarbled(QByteArray font, const char *tableTag)
+{
+    const quint16 numTables = fixtures::u16(font, 4);
+    for (int t = 0; t < numTables; ++t) {
+        const qsizetype record = 12 + 16 * t;
+        if (font.mid(record, 4) != tableTag)
+            continue;
+        const quint32 offset = fixtures::u32(font, record + 8);
+        const quint32 length = fixtures::u32(font, record + 12);
+        font.replace(offset, length, fixtures::randomBytes(length, offset));
+    }
+    return font;
+}
+
+} // namespace
+
+class TestFontSheet : public QObject
+{
+    Q_OBJECT
+private slots:
+    void outlineFaceWaterfall();
+    void bitmapFaceDrawsItsOwnSizes();
+    void ansiCodesForBitmapFaces();
+    void collectionHasAPartPerFace();
+    void garbledFontsDrawWithoutHarm_data();
+    void garbledFontsDrawWithoutHarm();
+};
+
+void TestFontSheet::outlineFaceWaterfall()
+{
+    const FontLoad load = loadFontFile(fixtures::DejaVuSans);
+    QVERIFY(load.document);
+    const FontSheet sheet(*load.document, 96, QApplication::font());
+
+    // A heading, the alphabet, then the sentence at the seven sizes, growing.
+    const auto &lines = sheet.lines();
+    QCOMPARE(lines.size(), size_t(9));
+    QCOMPARE(lines[0].kind, FontSheet::Line::Heading);
+    QCOMPARE(lines[0].text, QStringLiteral("DejaVu Sans Book"));
+    QCOMPARE(lines[1].text, AlphabetLine);
+    QCOMPARE(lines[1].size.pixelSize, 32); // 24 pt at 96 dpi
+    const int expectedPixels[] = {16, 24, 32, 48, 64, 80, 96};
+    for (int i = 0; i < 7; ++i) {
+        const FontSheet::Line &line = lines[size_t(2 + i)];
+        QCOMPARE(line.text, SampleSentence);
+        QCOMPARE(line.label, QString::number(WaterfallPoints[i]));
+        QCOMPARE(line.size.pixelSize, expectedPixels[i]);
+        QVERIFY(line.top > lines[size_t(1 + i)].top);
+        if (i > 0) {
+            QVERIFY(line.height > lines[size_t(1 + i)].height);
+            QVERIFY(line.width > lines[size_t(1 + i)].width);
+        }
+        // The measured width is what drawing uses, give or take hinting.
+        const RenderedText &text = sheet.rendered(int(2 + i));
+        QVERIFY(!text.image.isNull());
+        QVERIFY2(qAbs(text.advance - line.width) <= line.width / 20 + 2,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(text.advance).arg(line.width)));
+    }
+    QVERIFY(sheet.size().width() >= lines[8].width);
+    QVERIFY(sheet.size().height() > lines[8].top + lines[8].height);
+
+    // Ink lands in each text line's band, and scales with the size.
+    const QImage page = paintWhole(sheet);
+    int previous = 0;
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const QRect band(0, lines[i].top, page.width(), lines[i].height);
+        const int ink = inkIn(page, band);
+        QVERIFY2(ink > previous, qPrintable(QString::number(ink)));
+        previous = ink;
+    }
+}
+
+void TestFontSheet::bitmapFaceDrawsItsOwnSizes()
+{
+    const FontLoad load = loadFontFile("/usr/share/wine/fonts/sserife.fon");
+    QVERIFY2(load.document, qPrintable(load.error));
+    const FontSheet sheet(*load.document, 96, QApplication::font());
+    // Per face: heading, alphabet, the sentence at its one size.
+    QCOMPARE(sheet.lines().size(), size_t(3 * 3));
+    const QImage page = paintWhole(sheet);
+    for (const FontSheet::Line &line : sheet.lines()) {
+        if (line.kind != FontSheet::Line::Text)
+            continue;
+        QVERIFY(line.size.strike >= 0);
+        const QRect textBand(60, line.top, page.width() - 60, line.height);
+        QVERIFY(inkIn(page, textBand) > 50);
+    }
+}
+
+void TestFontSheet::ansiCodesForBitmapFaces()
+{
+    const FontLoad load = loadFontFile(fixtures::WineCourier);
+    QVERIFY(load.document);
+    FT_Face face = load.document->face(0);
+    const CodeMode codes = load.document->info(0).codes;
+    QCOMPARE(codes, CodeMode::Ansi);
+    // Letters are found by their 1252 bytes, and are different glyphs.
+    const FT_UInt a = glyphIndexFor(face, codes, U'A');
+    const FT_UInt b = glyphIndexFor(face, codes, U'B');
+    QVERIFY(a != 0);
+    QVERIFY(b != 0);
+    QVERIFY(a != b);
+    QCOMPARE(glyphIndexFor(face, codes, U'A'), FT_Get_Char_Index(face, 0x41));
+    // é is byte 0xE9 in 1252, € 0x80; a character 1252 lacks becomes "?", as in any
+    // text the program turns into 1252.
+    QCOMPARE(glyphIndexFor(face, codes, U'\u00E9'), FT_Get_Char_Index(face, 0xE9));
+    QCOMPARE(glyphIndexFor(face, codes, U'\u20AC'), FT_Get_Char_Index(face, 0x80));
+    QCOMPARE(glyphIndexFor(face, codes, U'\u4E00'), FT_Get_Char_Index(face, '?'));
+}
+
+void TestFontSheet::collectionHasAPartPerFace()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("pair.ttc");
+    QVERIFY(fixtures::writeAll(
+        file, fixtures::makeCollection({fixtures::readAll(fixtures::DejaVuSans),
+                                        fixtures::readAll(fixtures::DejaVuSerif)})));
+    const FontLoad load = loadFontFile(file);
+    QVERIFY(load.document);
+    const FontSheet sheet(*load.document, 96, QApplication::font());
+    QCOMPARE(sheet.lines().size(), size_t(18));
+    QVERIFY(sheet.lines()[0].text.startsWith("DejaVu Sans Book"));
+    QVERIFY(sheet.lines()[0].text.contains("face 1 of 2"));
+    QVERIFY(sheet.lines()[9].text.startsWith("DejaVu Serif Book"));
+    // The two faces draw differently.
+    QVERIFY(sheet.rendered(2).image != sheet.rendered(11).image);
+}
+
+void TestFontSheet::garbledFontsDrawWithoutHarm_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    const QByteArray ttf = fixtures::readAll(fixtures::DejaVuSans);
+    for (const char *tag : {"glyf", "loca", "hmtx", "hhea", "cmap", "maxp", "head", "OS/2", "kern",
+                            "name", "post", "GPOS"})
+        QTest::newRow(tag) << withTableGarbled(ttf, tag);
+    QByteArray all = ttf;
+    for (const char *tag : {"glyf", "loca", "hmtx", "cmap"})
+        all = withTableGarbled(all, tag);
+    QTest::newRow("glyf loca hmtx cmap") << all;
+}
+
+void TestFontSheet::garbledFontsDrawWithoutHarm()
+{
+    QFETCH(QByteArray, content);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("garbled.ttf");
+    QVERIFY(fixtures::writeAll(file, content));
+    // Either the file is refused with a message, or it draws; it never brings the viewer down.
+    const FontLoad load = loadFontFile(file);
+    if (!load.document) {
+        QVERIFY(!load.error.isEmpty());
+        return;
+    }
+    const FontSheet sheet(*load.document, 96, QApplication::font());
+    QVERIFY(sheet.size().width() <= 100000);
+    QVERIFY(sheet.size().height() <= 100000);
+    const QImage page = paintWhole(sheet);
+    QVERIFY(!page.isNull());
+    for (size_t i = 0; i < sheet.lines().size(); ++i) {
+        const QImage &image = sheet.rendered(int(i)).image;
+        QVERIFY(image.width() <= 20000 && image.height() <= 2000);
+    }
+}
+
+QTEST_MAIN(TestFontSheet)
+#include "tst_fontsheet.moc"

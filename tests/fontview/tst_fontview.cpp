@@ -1,0 +1,343 @@
+// The viewer's arguments and its loading of font files, good and broken.
+
+#include "fontview/fontfile.h"
+#include "fontview/viewerargs.h"
+#include "platform/filenames.h"
+#include "platform/fontresource.h"
+
+#include "../support/fontfixtures.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <unistd.h>
+
+using namespace gv;
+
+namespace {
+
+// Loads on a thread of its own so that a load that blocks (as FreeType would on a FIFO)
+// fails the test instead of hanging it. The limit is a hang detector, not a speed goal.
+std::optional<FontLoad> loadOrHang(const QString &path)
+{
+    auto promise = std::make_shared<std::promise<FontLoad>>();
+    std::future<FontLoad> future = promise->get_future();
+    std::thread([promise, path] { promise->set_value(loadFontFile(path)); }).detach();
+    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready)
+        return std::nullopt;
+    return future.get();
+}
+
+} // namespace
+
+class TestFontView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void argumentIsAlwaysAPath_data();
+    void argumentIsAlwaysAPath();
+    void windowStyle_data();
+    void windowStyle();
+    void loadsRealFonts_data();
+    void loadsRealFonts();
+    void showsEachFaceOfACollection();
+    void loadsAwkwardNames();
+    void refusesBrokenFiles_data();
+    void refusesBrokenFiles();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_oldCurrent;
+};
+
+void TestFontView::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_oldCurrent = QDir::currentPath();
+}
+
+void TestFontView::cleanup()
+{
+    QDir::setCurrent(m_oldCurrent);
+    ::unlink((QFile::encodeName(m_dir->path()) + "/caf\xe9 $(x).ttf").constData());
+}
+
+void TestFontView::argumentIsAlwaysAPath_data()
+{
+    QTest::addColumn<QByteArrayList>("argv");
+    QTest::addColumn<bool>("hasPath");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("no argument") << QByteArrayList{"fontview"} << false << QByteArray();
+    QTest::newRow("path") << QByteArrayList{"fontview", "/a/b.ttf"} << true
+                          << QByteArray("/a/b.ttf");
+    QTest::newRow("-platform") << QByteArrayList{"fontview", "-platform"} << true
+                               << QByteArray("-platform");
+    QTest::newRow("-style with value")
+        << QByteArrayList{"fontview", "-style", "fusion"} << true << QByteArray("-style");
+    QTest::newRow("--help") << QByteArrayList{"fontview", "--help"} << true << QByteArray("--help");
+    QTest::newRow("spaces and quotes")
+        << QByteArrayList{"fontview", "/a b/\"c\" d.fon"} << true << QByteArray("/a b/\"c\" d.fon");
+    QTest::newRow("not UTF-8") << QByteArrayList{"fontview", "/x/caf\xe9.fon"} << true
+                               << QByteArray("/x/caf\xe9.fon");
+    QTest::newRow("empty") << QByteArrayList{"fontview", ""} << true << QByteArray();
+}
+
+void TestFontView::argumentIsAlwaysAPath()
+{
+    QFETCH(QByteArrayList, argv);
+    QFETCH(bool, hasPath);
+    QFETCH(QByteArray, path);
+    std::vector<const char *> raw;
+    for (const QByteArray &arg : argv)
+        raw.push_back(arg.constData());
+    raw.push_back(nullptr);
+    const ViewerArgs args = parseViewerArgs(int(argv.size()), raw.data(), nullptr);
+    QCOMPARE(args.path.has_value(), hasPath);
+    if (hasPath)
+        QCOMPARE(encodeFileName(*args.path), path);
+}
+
+void TestFontView::windowStyle_data()
+{
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<int>("style");
+    QTest::newRow("not set") << QByteArray() << false << 1;
+    QTest::newRow("1") << QByteArray("1") << true << 1;
+    QTest::newRow("3") << QByteArray("3") << true << 3;
+    QTest::newRow("03") << QByteArray("03") << true << 1;
+    QTest::newRow("empty") << QByteArray("") << true << 1;
+    QTest::newRow("junk") << QByteArray("maximized") << true << 1;
+}
+
+void TestFontView::windowStyle()
+{
+    QFETCH(QByteArray, value);
+    QFETCH(bool, set);
+    QFETCH(int, style);
+    const char *argv[] = {"fontview", "/a.ttf", nullptr};
+    QCOMPARE(parseViewerArgs(2, argv, set ? value.constData() : nullptr).windowStyle, style);
+}
+
+void TestFontView::loadsRealFonts_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("throughResource");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("copyright");
+    QTest::addColumn<int>("faces");
+
+    QTest::newRow("ttf") << fixtures::DejaVuSans << false << "DejaVu Sans"
+                         << "Book"
+                         << "TrueType"
+                         << "Version 2"
+                         << "Bitstream" << 1;
+    QTest::newRow("ttf through resource") << fixtures::DejaVuSans << true << "DejaVu Sans"
+                                          << "Book"
+                                          << "TrueType"
+                                          << "Version 2"
+                                          << "Bitstream" << 1;
+    QTest::newRow("liberation")
+        << "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf" << false
+        << "Liberation Serif"
+        << "Italic"
+        << "TrueType"
+        << "Version 2"
+        << "Red Hat" << 1;
+    QTest::newRow("fon, one face") << fixtures::WineCourier << false << "Courier"
+                                   << "Regular"
+                                   << "Windows bitmap font (.fon)"
+                                   << "3.0"
+                                   << "Copyright" << 1;
+    QTest::newRow("fon, three faces")
+        << "/usr/share/wine/fonts/sserife.fon" << false << "MS Sans Serif"
+        << "Regular"
+        << "Windows bitmap font (.fon)"
+        << "3.0"
+        << "Copyright" << 3;
+}
+
+void TestFontView::loadsRealFonts()
+{
+    QFETCH(QString, file);
+    QFETCH(bool, throughResource);
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    QFETCH(QString, format);
+    QFETCH(QString, version);
+    QFETCH(QString, copyright);
+    QFETCH(int, faces);
+    if (!QFileInfo::exists(file))
+        QSKIP("font not installed");
+
+    QString opened = file;
+    if (throughResource) {
+        opened = path("Testfont.fon");
+        QVERIFY(CreateScalableFontResourceA(0, opened, file, QString()));
+    }
+    const FontLoad load = loadFontFile(opened);
+    QVERIFY2(load.document, qPrintable(load.error));
+    const FontDocument &doc = *load.document;
+    QCOMPARE(doc.path(), opened);
+    QCOMPARE(doc.fontFile(), file);
+    QCOMPARE(doc.viaResource(), throughResource);
+    QCOMPARE(doc.faceCount(), faces);
+    QCOMPARE(doc.facesInFile(), faces);
+    QCOMPARE(doc.data(), fixtures::readAll(file));
+    for (int i = 0; i < faces; ++i) {
+        const FaceInfo &info = doc.info(i);
+        QCOMPARE(info.family, family);
+        QCOMPARE(info.style, style);
+        QCOMPARE(info.format, format);
+        QVERIFY2(info.version.startsWith(version), qPrintable(info.version));
+        QVERIFY2(info.copyright.contains(copyright), qPrintable(info.copyright));
+        const bool bitmap = format.startsWith("Windows bitmap");
+        QCOMPARE(info.scalable, !bitmap);
+        QCOMPARE(info.codes, bitmap ? CodeMode::Ansi : CodeMode::Unicode);
+        if (bitmap) {
+            QCOMPARE(info.strikes.size(), 1);
+            QVERIFY(info.strikes[0].pixelSize > 0);
+        }
+    }
+    if (faces == 3) {
+        // Each face is its own size.
+        QVERIFY(doc.info(0).strikes[0].pixelSize < doc.info(1).strikes[0].pixelSize);
+        QVERIFY(doc.info(1).strikes[0].pixelSize < doc.info(2).strikes[0].pixelSize);
+    }
+}
+
+void TestFontView::showsEachFaceOfACollection()
+{
+    const QByteArray collection = fixtures::makeCollection(
+        {fixtures::readAll(fixtures::DejaVuSans), fixtures::readAll(fixtures::DejaVuSerif)});
+    QVERIFY(fixtures::writeAll(path("pair.ttc"), collection));
+    const FontLoad load = loadFontFile(path("pair.ttc"));
+    QVERIFY2(load.document, qPrintable(load.error));
+    QCOMPARE(load.document->faceCount(), 2);
+    QCOMPARE(load.document->info(0).family, QStringLiteral("DejaVu Sans"));
+    QCOMPARE(load.document->info(1).family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(load.document->info(0).format, QStringLiteral("TrueType Collection"));
+
+    // Through a resource file too: collections are scalable fonts.
+    QVERIFY(CreateScalableFontResourceA(0, path("Testfont.fon"), path("pair.ttc"), QString()));
+    const FontLoad viaResource = loadFontFile(path("Testfont.fon"));
+    QVERIFY2(viaResource.document, qPrintable(viaResource.error));
+    QCOMPARE(viaResource.document->faceCount(), 2);
+}
+
+void TestFontView::loadsAwkwardNames()
+{
+    // A name that is not UTF-8, with shell characters, opened by its exact bytes.
+    const QByteArray name = QFile::encodeName(m_dir->path()) + "/caf\xe9 $(x).ttf";
+    const QByteArray ttf = fixtures::readAll(fixtures::DejaVuSans);
+    FILE *f = std::fopen(name.constData(), "wb");
+    QVERIFY(f);
+    QCOMPARE(std::fwrite(ttf.constData(), 1, size_t(ttf.size()), f), size_t(ttf.size()));
+    std::fclose(f);
+    FontLoad load = loadFontFile(decodeFileName(name));
+    QVERIFY2(load.document, qPrintable(load.error));
+    QCOMPARE(load.document->info(0).family, QStringLiteral("DejaVu Sans"));
+
+    // A relative name that begins with "-" is a file like any other.
+    QVERIFY(QFile::copy(fixtures::DejaVuSans, path("-platform")));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    load = loadFontFile("-platform");
+    QVERIFY2(load.document, qPrintable(load.error));
+}
+
+void TestFontView::refusesBrokenFiles_data()
+{
+    using namespace fixtures;
+    QTest::addColumn<QString>("kind");       // how the path is made
+    QTest::addColumn<QByteArray>("content"); // for files
+    QTest::addColumn<QString>("says");       // part of the message
+
+    const QByteArray ttf = readAll(DejaVuSans);
+    QTest::newRow("missing") << "missing" << QByteArray() << "does not exist";
+    QTest::newRow("no path") << "none" << QByteArray() << "No font file";
+    QTest::newRow("folder") << "folder" << QByteArray() << "is a folder";
+    QTest::newRow("fifo") << "fifo" << QByteArray() << "not a regular file";
+    QTest::newRow("device") << "device" << QByteArray() << "not a regular file";
+    QTest::newRow("empty") << "file" << QByteArray() << "is empty";
+    QTest::newRow("text") << "file" << QByteArray("hello, world\n") << "not a font file";
+    QTest::newRow("random bytes") << "file" << randomBytes(20000) << "not a font file";
+    QTest::newRow("truncated in directory") << "file" << ttf.first(100) << "damaged";
+    QTest::newRow("truncated in tables") << "file" << ttf.first(ttf.size() / 2) << "damaged";
+    QTest::newRow("huge table lengths")
+        << "file" << withEveryTableField(ttf, 12, 0xFFFFFFF0u) << "damaged";
+    QTest::newRow("offsets past the end")
+        << "file" << withEveryTableField(ttf, 8, 0x7FFFFFF0u) << "damaged";
+    QTest::newRow("opentype directory, no tables")
+        << "file" << openTypeDirectoryOnly() << "not a font file";
+    QByteArray badCollection = makeCollection({ttf});
+    put32(badCollection, 12, 0xFFFFFF00u);
+    QTest::newRow("collection offset past the end") << "file" << badCollection << "damaged";
+    QTest::newRow("mz without fonts")
+        << "file" << QByteArray("MZ") + randomBytes(4000) << "not a font file";
+
+    QTest::newRow("resource: font missing")
+        << "file" << formatFontResource("/no/such/font.ttf", false) << "does not exist";
+    QTest::newRow("resource: version 2")
+        << "file" << QByteArray("GlyvarinFontResource 2\nfont /a.ttf\n") << "version 2";
+    QTest::newRow("resource: damaged")
+        << "file" << QByteArray("GlyvarinFontResource 1\nfont /a%zz\n") << "damaged";
+    QTest::newRow("resource: names a folder")
+        << "file" << formatFontResource("/usr", false) << "is a folder";
+    QTest::newRow("resource: names a FIFO")
+        << "resource to fifo" << QByteArray() << "not a regular file";
+    QTest::newRow("resource: names a resource")
+        << "resource to resource" << QByteArray() << "another resource file";
+    QTest::newRow("resource: names random bytes")
+        << "resource to random" << QByteArray() << "not a font file";
+}
+
+void TestFontView::refusesBrokenFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+
+    QString target = path("broken.ttf");
+    if (kind == "missing") {
+        target = path("missing.ttf");
+    } else if (kind == "none") {
+        target.clear();
+    } else if (kind == "folder") {
+        target = m_dir->path();
+    } else if (kind == "fifo") {
+        QVERIFY(fixtures::makeFifo(target));
+    } else if (kind == "device") {
+        target = "/dev/zero";
+    } else if (kind == "file") {
+        QVERIFY(fixtures::writeAll(target, content));
+    } else {
+        const QString inner = path("inner");
+        if (kind == "resource to fifo")
+            QVERIFY(fixtures::makeFifo(inner));
+        else if (kind == "resource to resource")
+            QVERIFY(fixtures::writeAll(inner, formatFontResource("/x.ttf", false)));
+        else
+            QVERIFY(fixtures::writeAll(inner, fixtures::randomBytes(3000)));
+        QVERIFY(fixtures::writeAll(target, formatFontResource(QFile::encodeName(inner), false)));
+    }
+
+    const std::optional<FontLoad> load = loadOrHang(target);
+    QVERIFY2(load, "loading did not return");
+    QVERIFY(!load->document);
+    QVERIFY2(load->error.contains(says), qPrintable(load->error));
+}
+
+QTEST_GUILESS_MAIN(TestFontView)
+#include "tst_fontview.moc"
