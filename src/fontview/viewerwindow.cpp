@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -68,6 +69,10 @@ ViewerWindow::ViewerWindow(FontLoad load, QWidget *parent)
         buildFontView();
     else
         buildMessageView(load.error);
+    // A viewer is closed as often as it is opened: Escape and Ctrl+W close it.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
 }
 
 ViewerWindow::~ViewerWindow()
