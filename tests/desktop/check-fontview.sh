@@ -69,7 +69,8 @@ if [ "${1:-}" = "--inside" ]; then
             echo "FAIL $name: title \"$name_now\", expected it to begin with \"$title\"" >&2
             failures=$((failures + 1))
         elif [ "$status" != "$expected" ]; then
-            echo "FAIL $name: exit code $status, expected $expected" >&2
+            echo "FAIL $name: exit code $status, expected $expected; it said:" >&2
+            sed 's/^/    /' "$work/log" | head -n 40 >&2
             failures=$((failures + 1))
         else
             echo "ok   $name: \"$name_now\", exit code $status"
