@@ -5,6 +5,7 @@
 #include "../support/fontfixtures.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +65,7 @@ private slots:
     void argumentArrivesUnchanged_data();
     void argumentArrivesUnchanged();
     void missingProgramIsFileNotFound();
+    void startsBesideQProcess();
     void recordingStarterRecords();
 
 private:
@@ -199,6 +201,25 @@ void TestProgramStarter::missingProgramIsFileNotFound()
     QCOMPARE(starter.start("fontview /x/a.fon", 1), Err::FileNotFound);
     QCOMPARE(starter.start("", 1), Err::FileNotFound);
     QCOMPARE(starter.start("/no/such/fontview /x/a.fon", 1), Err::FileNotFound);
+}
+
+void TestProgramStarter::startsBesideQProcess()
+{
+    // The toolkit reaps the children of QProcess itself; starting our own must not upset it,
+    // nor be upset by it.
+    QProcess running;
+    running.start("/bin/sh", {"-c", "sleep 0.5"});
+    QVERIFY(running.waitForStarted());
+    const QString programFolder = sub("prog");
+    const QString out = sub("out");
+    QVERIFY(!writeRecorder(programFolder, "fontview", out).isEmpty());
+    QVERIFY(fixtures::writeAll(out + "/release", {}));
+    SystemProgramStarter starter(programFolder);
+    QCOMPARE(starter.start("fontview x", 1), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out + "/done"), 10000);
+    QVERIFY(running.waitForFinished(10000));
+    QCOMPARE(running.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(running.exitCode(), 0);
 }
 
 void TestProgramStarter::recordingStarterRecords()
