@@ -1,6 +1,8 @@
 #include "qtprinter.h"
 
+#include "collection/printcollection.h"
 #include "platform/errors.h"
+#include "platform/uiservices.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,6 +108,28 @@ int QtPrintDialog::showPrinter()
     if (dialog.exec() == QDialog::Accepted)
         return Err::None;
     return cancelError ? Err::Cancel : Err::None;
+}
+
+DesktopPrinting::DesktopPrinting(QWidget *dialogParent) : m_dialogParent(dialogParent) {}
+
+DesktopPrinting::~DesktopPrinting() = default;
+
+QPrinter &DesktopPrinting::printer()
+{
+    // Made when first asked for: finding the system's printers can take a moment.
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setDocName(AppTitle);
+        m_printer->setCreator(AppTitle);
+    }
+    return *m_printer;
+}
+
+int DesktopPrinting::print(const SampleTable &table, UiServices &ui)
+{
+    QtPrintDialog dialog(printer(), m_dialogParent);
+    QtPrinter printerObject(printer());
+    return printCollection(table, dialog, printerObject, ui);
 }
 
 } // namespace gv

@@ -5,10 +5,15 @@
 
 #include <QString>
 
+#include <memory>
+
 class QPrinter;
 class QWidget;
 
 namespace gv {
+
+class SampleTable;
+class UiServices;
 
 // The printer object over a QPrinter: a real printer, or a PDF file when the printer's
 // output format is PDF. A PDF is written under a temporary name beside the chosen file and
@@ -46,6 +51,25 @@ public:
 private:
     QPrinter &m_printer;
     QWidget *m_parent;
+};
+
+// The print command on the desktop. The program has one QPrinter, made on first use and
+// kept for the run, so the printer and settings chosen in the dialog stay chosen; each run
+// shows the Qt print dialog over it and prints through a fresh printer object.
+class DesktopPrinting
+{
+public:
+    explicit DesktopPrinting(QWidget *dialogParent);
+    ~DesktopPrinting();
+
+    // Runs the print command on the table: 0 when the document was handed over, else the
+    // error that ended it, which is shown to no one.
+    int print(const SampleTable &table, UiServices &ui);
+    QPrinter &printer();
+
+private:
+    QWidget *m_dialogParent;
+    std::unique_ptr<QPrinter> m_printer;
 };
 
 } // namespace gv
