@@ -6,6 +6,7 @@
 #include "openformwindow.h"
 #include "picturebox.h"
 #include "programinfo.h"
+#include "qtprinter.h"
 
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
@@ -99,6 +100,7 @@ MainWindow::MainWindow(UiServices &ui, QWidget *parent)
     setWindowIcon(programIcon());
     buildControls();
     m_collectionView = std::make_unique<CollectionView>(*this, m_sampleTable);
+    m_printing = std::make_unique<DesktopPrinting>(this);
     buildMenus();
     setTabOrderOfControls();
     connectEvents();
@@ -603,7 +605,11 @@ void MainWindow::mnuExternalClick()
 
 void MainWindow::mnuSaveasClick() {}
 
-void MainWindow::mnuPrintClick() {}
+void MainWindow::mnuPrintClick()
+{
+    // Failures end the command silently, Cancel included: there is nothing to report.
+    m_printing->print(m_sampleTable, m_ui);
+}
 
 void MainWindow::collectionbuttonClick(int index)
 {

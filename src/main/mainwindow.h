@@ -26,6 +26,7 @@ class QScrollBar;
 namespace gv {
 
 class CollectionView;
+class DesktopPrinting;
 class HelpWindow;
 class PictureBox;
 class UiServices;
@@ -140,6 +141,7 @@ private:
     SampleTable m_sampleTable;
     std::int16_t m_pickedRow = 0;
     std::unique_ptr<CollectionView> m_collectionView;
+    std::unique_ptr<DesktopPrinting> m_printing;
 
     float m_twipsPerPixel = 15.0f;
     MainLayout m_layout;

@@ -1,11 +1,13 @@
 #include "collection/printcollection.h"
 #include "collection/sampletable.h"
+#include "main/mainwindow.h"
 #include "main/qtprinter.h"
 #include "platform/errors.h"
 #include "platform/printdialog.h"
 #include "platform/printer.h"
 #include "platform/uiservices.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -49,6 +51,7 @@ private slots:
     void failedPrintLeavesNoDocument_data();
     void failedPrintLeavesNoDocument();
     void qtDialogKeepsThePdfPrinter();
+    void printMenuPrintsTheWindowsCollection();
 };
 
 namespace {
@@ -617,6 +620,47 @@ void TestPrint::qtDialogKeepsThePdfPrinter()
     QCOMPARE(dialog.showPrinter(), 0);
     QCOMPARE(qprinter.outputFormat(), QPrinter::PdfFormat);
     QCOMPARE(qprinter.outputFileName(), file);
+}
+
+void TestPrint::printMenuPrintsTheWindowsCollection()
+{
+    ScriptedUiServices ui;
+    MainWindow window(ui);
+    window.setEndProgram([] {});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    addSample(window.sampleTable(), 0, "DejaVu Serif", "16", "From the window", 0, 0, 1);
+    addSample(window.sampleTable(), 1, "Liberation Mono", "9", "Second one");
+
+    auto *print = window.findChild<QAction *>(QStringLiteral("mnuPrint"));
+    QVERIFY(print);
+    QCOMPARE(print->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+
+    // Cancel: no document, no message.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("window.pdf"));
+    {
+        PrintDialogAnswer cancel([](QPrintDialog *shown) { shown->reject(); });
+        print->trigger();
+        QVERIFY(cancel.answered());
+    }
+    QVERIFY(QDir(dir.path()).isEmpty());
+    QCOMPARE(ui.doEventsCalls, 0);
+
+    // The PDF printer chosen in the dialog gets the collection, events let run per sample.
+    {
+        PrintDialogAnswer toPdf([&](QPrintDialog *shown) { choosePdf(shown, file); });
+        print->trigger();
+        QVERIFY(toPdf.answered());
+    }
+    QVERIFY(QFile::exists(file));
+    QCOMPARE(ui.doEventsCalls, 2);
+    QVERIFY(ui.messages.empty());
+
+    QString text;
+    RUN_TOOL(text, "pdftotext", (QStringList{file, "-"}));
+    QCOMPARE(nonEmptyLines(text), QStringList({"From the window", "DejaVu Serif (16)", "Second one",
+                                               "Liberation Mono (9)"}));
 }
 
 QTEST_MAIN(TestPrint)
