@@ -111,6 +111,8 @@ struct Harness
     }
 };
 
+constexpr int ChildSetupFailed = 250;
+
 // Runs `body` in a child process and returns its exit status (or -1). The child may get a
 // file-size limit (writes past it fail with EFBIG rather than killing it) and, when the
 // tests run as root, who may write anywhere, becomes the unprivileged `owner` so that file
@@ -126,11 +128,11 @@ int runInChild(const std::function<int()> &body, rlim_t fileSizeLimit = RLIM_INF
             std::signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-                _exit(250);
+                _exit(ChildSetupFailed);
         }
         if (owner != 0 && geteuid() == 0) {
             if (setgid(owner) != 0 || setuid(owner) != 0)
-                _exit(251);
+                _exit(ChildSetupFailed);
         }
         _exit(body());
     }
@@ -648,6 +650,8 @@ void TestSampleFile::saveWhenPermissionsForbid()
         },
         RLIM_INFINITY, user);
     setMode(folder, 0755);
+    if (status == ChildSetupFailed)
+        QSKIP("cannot run as an unprivileged user here");
     QCOMPARE(status, int(Err::PermissionDenied));
     QCOMPARE(fileBytes(path), old);
     QCOMPARE(filesIn(folder), QStringList{"target.gvs"});
@@ -775,6 +779,8 @@ void TestSampleFile::openUnreadableFileKeepsCollection()
             return kept ? err : 200;
         },
         RLIM_INFINITY, user);
+    if (status == ChildSetupFailed)
+        QSKIP("cannot run as an unprivileged user here");
     QCOMPARE(status, int(Err::PermissionDenied));
 }
 
