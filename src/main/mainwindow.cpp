@@ -7,9 +7,11 @@
 #include "picturebox.h"
 #include "programinfo.h"
 #include "qtprinter.h"
+#include "qtfiledialog.h"
 
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
+#include "collection/samplefilecommands.h"
 #include "platform/fontlist.h"
 #include "platform/twips.h"
 #include "platform/uiservices.h"
@@ -101,6 +103,7 @@ MainWindow::MainWindow(UiServices &ui, QWidget *parent)
     buildControls();
     m_collectionView = std::make_unique<CollectionView>(*this, m_sampleTable);
     m_printing = std::make_unique<DesktopPrinting>(this);
+    m_dialogcontrol = std::make_unique<QtFileDialog>(this);
     buildMenus();
     setTabOrderOfControls();
     connectEvents();
@@ -596,14 +599,47 @@ void MainWindow::preview()
     m_collectionView->preview();
 }
 
-void MainWindow::mnuOpenClick() {}
+void MainWindow::setDialogcontrol(std::unique_ptr<FileDialog> dialog)
+{
+    m_dialogcontrol = std::move(dialog);
+}
+
+namespace {
+
+// What Open changes on this window besides the table.
+class SampleFileTarget : public SampleFileWindow
+{
+public:
+    explicit SampleFileTarget(MainWindow &window) : m_window(window) {}
+    void clearPage() override { m_window.collectionView().clearPage(); }
+    void setSpacingText(const QString &text) override { m_window.spacingbox()->setText(text); }
+    void setWidthText(const QString &text) override { m_window.widthbox()->setText(text); }
+    void preview() override { m_window.collectionView().preview(); }
+
+private:
+    MainWindow &m_window;
+};
+
+} // namespace
+
+void MainWindow::mnuOpenClick()
+{
+    SampleFileTarget target(*this);
+    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target, programInfo().paths.folder)
+        .open();
+}
 
 void MainWindow::mnuExternalClick()
 {
     showOpenform(this, m_ui);
 }
 
-void MainWindow::mnuSaveasClick() {}
+void MainWindow::mnuSaveasClick()
+{
+    SampleFileTarget target(*this);
+    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target, programInfo().paths.folder)
+        .saveAs();
+}
 
 void MainWindow::mnuPrintClick()
 {

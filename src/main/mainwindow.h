@@ -27,6 +27,7 @@ namespace gv {
 
 class CollectionView;
 class DesktopPrinting;
+class FileDialog;
 class HelpWindow;
 class PictureBox;
 class UiServices;
@@ -55,6 +56,10 @@ public:
     std::int16_t pickedRow() const { return m_pickedRow; }
     // The collection page and commands on this window's controls.
     CollectionView &collectionView() { return *m_collectionView; }
+    // The file dialog of Open and Save As (dialogcontrol): one for the window's life, so
+    // each dialog starts with the name chosen last in either. Tests put a scripted one in.
+    FileDialog &dialogcontrol() { return *m_dialogcontrol; }
+    void setDialogcontrol(std::unique_ptr<FileDialog> dialog);
 
     // How the program ends. The default leaves the event loop at once: no other window
     // runs its closing steps. Tests put a recorder here.
@@ -142,6 +147,7 @@ private:
     std::int16_t m_pickedRow = 0;
     std::unique_ptr<CollectionView> m_collectionView;
     std::unique_ptr<DesktopPrinting> m_printing;
+    std::unique_ptr<FileDialog> m_dialogcontrol;
 
     float m_twipsPerPixel = 15.0f;
     MainLayout m_layout;

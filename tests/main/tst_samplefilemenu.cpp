@@ -1,0 +1,185 @@
+#include "main/mainwindow.h"
+#include "main/picturebox.h"
+#include "main/programinfo.h"
+#include "main/qtfiledialog.h"
+
+#include "collection/samplefile.h"
+#include "collection/sampletable.h"
+#include "font/display.h"
+#include "platform/filedialog.h"
+#include "platform/uiservices.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace gv;
+
+namespace {
+
+// The main window with a scripted file dialog in place of Qt's.
+struct Fixture
+{
+    ScriptedUiServices ui;
+    MainWindow window{ui};
+    ScriptedFileDialog *dialog = nullptr;
+
+    Fixture()
+    {
+        window.setEndProgram([] {});
+        auto scripted = std::make_unique<ScriptedFileDialog>();
+        dialog = scripted.get();
+        window.setDialogcontrol(std::move(scripted));
+    }
+
+    void addSample(int listIndex, const QString &size, const QString &sample)
+    {
+        window.list1()->setCurrentRow(listIndex);
+        window.fontsizebox()->setEditText(size);
+        window.samplebox()->setText(sample);
+        window.collectionbutton(0)->click();
+    }
+
+    void menu(const char *name)
+    {
+        auto *action = window.findChild<QAction *>(QLatin1String(name));
+        QVERIFY(action);
+        action->trigger();
+    }
+};
+
+bool hasInk(const QImage &image, int top, int bottom)
+{
+    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xffffff) != 0xffffff)
+                return true;
+        }
+    }
+    return false;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+} // namespace
+
+class TestSampleFileMenu : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void theWindowHasQtsDialog();
+    void saveAsThenOpenThroughTheFileMenu();
+    void failedOpenLeavesTheWindowAsItWas();
+    void cancelShowsAndChangesNothing();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestSampleFileMenu::cleanup()
+{
+    releaseCurrentFont();
+}
+
+void TestSampleFileMenu::theWindowHasQtsDialog()
+{
+    ScriptedUiServices ui;
+    MainWindow window(ui);
+    QVERIFY(dynamic_cast<QtFileDialog *>(&window.dialogcontrol()));
+}
+
+void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    QVERIFY(w.list1()->count() >= 2);
+    f.addSample(0, QStringLiteral("12"), QStringLiteral("first\tsample"));
+    f.addSample(1, QStringLiteral("20"), QStringLiteral("second"));
+    const SampleTable saved = w.sampleTable();
+    QCOMPARE(saved.collectionSize(), 2);
+
+    f.dialog->answers.push_back(m_dir.filePath(QStringLiteral("pair")));
+    f.menu("mnuSaveas");
+    const QString path = m_dir.filePath(QStringLiteral("pair.gvs"));
+    QCOMPARE(fileBytes(path), writeSampleFile(saved));
+    QCOMPARE(f.dialog->shown.at(0).action, 2);
+    QCOMPARE(f.dialog->shown.at(0).initDir, programInfo().paths.folder);
+    QCOMPARE(programInfo().paths.folder, QCoreApplication::applicationDirPath() + u'/');
+
+    // Clear All (answered Yes), then Open brings the samples back as texts and redraws.
+    w.collectionbutton(2)->click();
+    QCOMPARE(w.sampleTable().collectionSize(), 0);
+    QVERIFY(!hasInk(w.picture1()->surface().image(), 0, 100));
+    w.widthbox()->setText(QStringLiteral("7"));
+    w.spacingbox()->setText(QStringLiteral("3"));
+    const std::size_t messages = f.ui.messages.size();
+
+    f.dialog->answers.push_back(path);
+    f.menu("mnuOpen");
+    QCOMPARE(f.ui.messages.size(), messages);
+    QCOMPARE(f.dialog->shown.at(1).action, 1);
+    QCOMPARE(f.dialog->shown.at(1).fileName, path);
+    QCOMPARE(w.sampleTable().collectionSize(), 2);
+    for (int r = 0; r < 2; ++r) {
+        for (int c = 0; c < SampleTable::Columns; ++c)
+            QCOMPARE(w.sampleTable().cell(r, c).text(), saved.cell(r, c).text());
+    }
+    QCOMPARE(w.widthbox()->text(), QStringLiteral("0"));
+    QCOMPARE(w.spacingbox()->text(), QStringLiteral("0"));
+    QVERIFY(hasInk(w.picture1()->surface().image(), 0, 100));
+}
+
+void TestSampleFileMenu::failedOpenLeavesTheWindowAsItWas()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    f.addSample(0, QStringLiteral("14"), QStringLiteral("kept"));
+    w.widthbox()->setText(QStringLiteral("7"));
+    w.spacingbox()->setText(QStringLiteral("3"));
+    const SampleTable before = w.sampleTable();
+    const QImage page = w.picture1()->surface().image();
+    QVERIFY(hasInk(page, 0, 50));
+
+    f.dialog->answers.push_back(m_dir.filePath(QStringLiteral("missing.gvs")));
+    f.menu("mnuOpen");
+    QVERIFY(!f.ui.messages.empty());
+    QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("File not found"));
+    QCOMPARE(f.ui.messages.back().style, 0);
+    QCOMPARE(f.ui.messages.back().title, QStringLiteral("Glyvarin"));
+    QCOMPARE(w.sampleTable(), before);
+    QCOMPARE(w.widthbox()->text(), QStringLiteral("7"));
+    QCOMPARE(w.spacingbox()->text(), QStringLiteral("3"));
+    QCOMPARE(w.picture1()->surface().image(), page);
+}
+
+void TestSampleFileMenu::cancelShowsAndChangesNothing()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    f.addSample(0, QStringLiteral("14"), QStringLiteral("kept"));
+    const SampleTable before = w.sampleTable();
+    const std::size_t messages = f.ui.messages.size();
+    f.dialog->fileName = m_dir.filePath(QStringLiteral("last.gvs"));
+
+    f.menu("mnuSaveas"); // no answer scripted: Cancel
+    f.menu("mnuOpen");
+    QCOMPARE(f.dialog->shown.size(), std::size_t(2));
+    QCOMPARE(f.ui.messages.size(), messages);
+    QCOMPARE(w.sampleTable(), before);
+    QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("last.gvs"))));
+}
+
+QTEST_MAIN(TestSampleFileMenu)
+#include "tst_samplefilemenu.moc"
