@@ -5,6 +5,7 @@
 #include "main/programinfo.h"
 
 #include "font/display.h"
+#include "platform/filedialog.h"
 #include "platform/fontlist.h"
 #include "platform/gdi.h"
 #include "platform/twips.h"
@@ -51,6 +52,9 @@ struct Fixture
     Fixture()
     {
         window.setEndProgram([this] { ++ends; });
+        // File, Open and Save As find a dialog that answers Cancel instead of waiting for a
+        // user.
+        window.setDialogcontrol(std::make_unique<ScriptedFileDialog>());
     }
 
     // Shown and active, with the start-up's own events settled.
