@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -555,6 +556,7 @@ void TestSampleFile::overwritePrompt()
     const QString path = m_dir.filePath(QStringLiteral("existing.gvs"));
     const QByteArray old("old content\r\n");
     QVERIFY(writeBytes(path, old));
+    setMode(path, 0600);
 
     Harness h;
     h.table = collectionOf(2);
@@ -566,6 +568,8 @@ void TestSampleFile::overwritePrompt()
     QCOMPARE(h.ui.messages[0].style, 49);
     QCOMPARE(h.ui.messages[0].title, QStringLiteral("Please Note"));
     QCOMPARE(fileBytes(path), replaced ? writeSampleFile(h.table) : old);
+    // The new file takes the old one's place with its permissions: a private file stays so.
+    QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 void TestSampleFile::cancelInDialogChangesNothing()
