@@ -16,7 +16,7 @@ shift 2
 pid=""
 xvfb_pid=""
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    [ -n "$pid" ] && kill -- "-$pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -35,7 +35,8 @@ now() { date +%s%N; }
 times=()
 for ((i = 1; i <= runs; i++)); do
     start=$(now)
-    "$@" >/dev/null 2>&1 &
+    # In a process group of its own, so that a wrapper's children end with it.
+    setsid "$@" >/dev/null 2>&1 &
     pid=$!
     # Poll as fast as xdotool allows (a few ms a call); --sync would wait in half seconds.
     until if [ -n "${WINDOW_NAME:-}" ]; then
@@ -53,7 +54,7 @@ for ((i = 1; i <= runs; i++)); do
         fi
     done
     end=$(now)
-    kill "$pid" 2>/dev/null || true
+    kill -- "-$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     pid=""
     # A wrapper's child may outlive the wrapper for a moment: wait for its window to go.
