@@ -40,8 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString &path = settingsPath();
     {
+        // A new file each time: ext4 flushes a file cut to nothing and written again.
+        QFile::remove(path);
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        if (!file.open(QIODevice::WriteOnly))
             std::abort();
         file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size));
     }

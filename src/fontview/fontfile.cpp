@@ -214,6 +214,8 @@ FaceInfo describeFace(FT_Face face, QByteArrayView data, SfntKind kind)
 struct FontLoader
 {
     static FontLoad load(const QString &path);
+    static FontLoad loadData(const QByteArray &data, const QString &name);
+    static FontLoad open(std::unique_ptr<FontDocument> doc, QByteArray data);
 };
 
 FontDocument::~FontDocument()
@@ -265,7 +267,13 @@ FontLoad FontLoader::load(const QString &path)
         doc->m_fontFile = target;
         doc->m_viaResource = true;
     }
-    doc->m_data = *data;
+    return open(std::move(doc), *std::move(data));
+}
+
+FontLoad FontLoader::open(std::unique_ptr<FontDocument> doc, QByteArray data)
+{
+    FontLoad result;
+    doc->m_data = std::move(data);
     const QString shown = quoted(doc->m_fontFile);
 
     // A TrueType/OpenType file whose directory does not hold together is damaged, even
@@ -311,6 +319,34 @@ FontLoad FontLoader::load(const QString &path)
 FontLoad loadFontFile(const QString &path)
 {
     return FontLoader::load(path);
+}
+
+FontLoad FontLoader::loadData(const QByteArray &data, const QString &name)
+{
+    FontLoad result;
+    if (data.isEmpty()) {
+        result.error = QStringLiteral("The file %1 is empty.").arg(quoted(name));
+        return result;
+    }
+    if (data.size() > MaxFontFileBytes) {
+        result.error = QStringLiteral("The file %1 is too large to be a font (%2 MB).")
+                           .arg(quoted(name))
+                           .arg(data.size() >> 20);
+        return result;
+    }
+    if (looksLikeFontResource(data)) {
+        result.error = QStringLiteral("%1 is a font resource file, not a font.").arg(quoted(name));
+        return result;
+    }
+    std::unique_ptr<FontDocument> doc(new FontDocument);
+    doc->m_path = name;
+    doc->m_fontFile = name;
+    return open(std::move(doc), data);
+}
+
+FontLoad loadFontData(const QByteArray &data, const QString &name)
+{
+    return FontLoader::loadData(data, name);
 }
 
 } // namespace gv

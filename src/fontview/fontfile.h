@@ -88,4 +88,9 @@ inline constexpr int MaxFaces = 256;
 // device is refused at once. Returns the document, or a message that says what is wrong.
 FontLoad loadFontFile(const QString &path);
 
+// Opens a font file's bytes that are already in memory, as loadFontFile opens the bytes it
+// reads; name stands for the file in path() and in messages. A font resource file is
+// refused: following one means reading the file it names, which only loadFontFile does.
+FontLoad loadFontData(const QByteArray &data, const QString &name);
+
 } // namespace gv

@@ -8,6 +8,7 @@
 #include "../support/fontfixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,6 +66,10 @@ private slots:
     void collectionHasAPartPerFace();
     void garbledFontsDrawWithoutHarm_data();
     void garbledFontsDrawWithoutHarm();
+    void madeFontsDraw_data();
+    void madeFontsDraw();
+    void fuzzSeedsDrawWithoutHarm_data();
+    void fuzzSeedsDrawWithoutHarm();
 };
 
 void TestFontSheet::outlineFaceWaterfall()
@@ -201,6 +206,99 @@ void TestFontSheet::garbledFontsDrawWithoutHarm()
         const QImage &image = sheet.rendered(int(i)).image;
         QVERIFY(image.width() <= 20000 && image.height() <= 2000);
     }
+}
+
+// The whole fonts that fuzz/make_seeds.py makes: they must load and draw, or fuzzing
+// would start from files that FreeType refuses at once.
+void TestFontSheet::madeFontsDraw_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("faces");
+
+    const auto row = [](const char *seed, const char *family, const char *style, const char *format,
+                        int faces) {
+        QTest::newRow(seed) << QString::fromLatin1(seed) << family << style << format << faces;
+    };
+    row("fontview_truetype/ttf", "Glyvarin Seed", "Regular", "TrueType", 1);
+    row("fontview_truetype/ttf-long-loca", "Glyvarin Seed Long", "Bold", "TrueType", 1);
+    row("fontview_truetype/ttf-apple", "Glyvarin Seed Mac", "Regular", "TrueType (Macintosh)", 1);
+    row("fontview_truetype/otf", "Glyvarin Seed CFF", "Regular", "OpenType (PostScript outlines)",
+        1);
+    row("fontview_truetype/ttc", "Glyvarin Seed", "Regular", "TrueType Collection", 2);
+    row("fontview_truetype/ttc-v2", "Glyvarin Seed", "Regular", "TrueType Collection", 2);
+    row("fontview_truetype/woff", "Glyvarin Seed", "Regular", "WOFF", 1);
+    row("fontview_truetype/woff-otf", "Glyvarin Seed CFF", "Regular", "WOFF", 1);
+    row("fontview_bitmap/fnt-v3", "Glyvarin Seed", "Regular", "Windows bitmap font (.fnt)", 1);
+    row("fontview_bitmap/fnt-v2", "Glyvarin Seed Two", "Regular", "Windows bitmap font (.fnt)", 1);
+    row("fontview_bitmap/fon-one", "Glyvarin Seed", "Regular", "Windows bitmap font (.fon)", 1);
+    row("fontview_bitmap/fon-two-sizes", "Glyvarin Seed", "Regular", "Windows bitmap font (.fon)",
+        2);
+}
+
+void TestFontSheet::madeFontsDraw()
+{
+    QFETCH(QString, seed);
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    QFETCH(QString, format);
+    QFETCH(int, faces);
+
+    const QByteArray bytes = fixtures::readAll(QStringLiteral(GLYVARIN_FUZZ_CORPUS "/") + seed);
+    QVERIFY(!bytes.isEmpty());
+    const FontLoad load = loadFontData(bytes, seed);
+    QVERIFY2(load.document, qPrintable(load.error));
+    const FontDocument &doc = *load.document;
+    QCOMPARE(doc.faceCount(), faces);
+    QCOMPARE(doc.info(0).family, family);
+    QCOMPARE(doc.info(0).style, style);
+    QCOMPARE(doc.info(0).format, format);
+
+    // Every line of samples has ink: the glyphs are read and drawn, not just the tables.
+    const FontSheet sheet(doc, 96, QApplication::font());
+    int textLines = 0;
+    for (size_t i = 0; i < sheet.lines().size(); ++i) {
+        if (sheet.lines()[i].kind != FontSheet::Line::Text)
+            continue;
+        ++textLines;
+        const QImage &image = sheet.rendered(int(i)).image;
+        QVERIFY2(!image.isNull(), qPrintable(sheet.lines()[i].label));
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                ink += qAlpha(image.pixel(x, y)) > 128;
+        }
+        QVERIFY2(ink > 0, qPrintable(sheet.lines()[i].label));
+    }
+    QVERIFY(textLines >= 2 * faces);
+}
+
+// Every seed of the font fuzz targets, whole, broken, or found by fuzzing to have done harm
+// once (kept as "crash-*" files), is refused with a message or drawn.
+void TestFontSheet::fuzzSeedsDrawWithoutHarm_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *target : {"fontview_truetype", "fontview_bitmap"}) {
+        const QDir dir(QStringLiteral(GLYVARIN_FUZZ_CORPUS "/") + QLatin1String(target));
+        const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(target + (u'/' + name))) << dir.filePath(name);
+    }
+}
+
+void TestFontSheet::fuzzSeedsDrawWithoutHarm()
+{
+    QFETCH(QString, file);
+    const FontLoad load = loadFontData(fixtures::readAll(file), file);
+    if (!load.document) {
+        QVERIFY(!load.error.isEmpty());
+        return;
+    }
+    const FontSheet sheet(*load.document, 96, QApplication::font());
+    QVERIFY(!paintWhole(sheet).isNull());
 }
 
 QTEST_MAIN(TestFontSheet)

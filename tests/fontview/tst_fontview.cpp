@@ -51,6 +51,10 @@ private slots:
     void loadsAwkwardNames();
     void refusesBrokenFiles_data();
     void refusesBrokenFiles();
+    void loadsFromMemoryAsFromFile_data();
+    void loadsFromMemoryAsFromFile();
+    void refusesFromMemory_data();
+    void refusesFromMemory();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -337,6 +341,77 @@ void TestFontView::refusesBrokenFiles()
     QVERIFY2(load, "loading did not return");
     QVERIFY(!load->document);
     QVERIFY2(load->error.contains(says), qPrintable(load->error));
+}
+
+void TestFontView::loadsFromMemoryAsFromFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("ttf") << fixtures::DejaVuSans;
+    QTest::newRow("fon") << fixtures::WineCourier;
+    QTest::newRow("fon, three faces") << QStringLiteral("/usr/share/wine/fonts/sserife.fon");
+    QTest::newRow("collection") << QStringLiteral("pair.ttc");
+}
+
+void TestFontView::loadsFromMemoryAsFromFile()
+{
+    QFETCH(QString, file);
+    if (file == "pair.ttc") {
+        file = path(file);
+        QVERIFY(fixtures::writeAll(
+            file, fixtures::makeCollection({fixtures::readAll(fixtures::DejaVuSans),
+                                            fixtures::readAll(fixtures::DejaVuSerif)})));
+    }
+    if (!QFileInfo::exists(file))
+        QSKIP("font not installed");
+
+    const FontLoad fromFile = loadFontFile(file);
+    QVERIFY2(fromFile.document, qPrintable(fromFile.error));
+    const QByteArray bytes = fixtures::readAll(file);
+    const FontLoad fromMemory = loadFontData(bytes, QStringLiteral("named.ttf"));
+    QVERIFY2(fromMemory.document, qPrintable(fromMemory.error));
+
+    const FontDocument &doc = *fromMemory.document;
+    QCOMPARE(doc.path(), QStringLiteral("named.ttf"));
+    QCOMPARE(doc.fontFile(), QStringLiteral("named.ttf"));
+    QVERIFY(!doc.viaResource());
+    QCOMPARE(doc.data(), bytes);
+    QCOMPARE(doc.faceCount(), fromFile.document->faceCount());
+    QCOMPARE(doc.facesInFile(), fromFile.document->facesInFile());
+    for (int i = 0; i < doc.faceCount(); ++i) {
+        const FaceInfo &a = doc.info(i);
+        const FaceInfo &b = fromFile.document->info(i);
+        QCOMPARE(a.family, b.family);
+        QCOMPARE(a.style, b.style);
+        QCOMPARE(a.format, b.format);
+        QCOMPARE(a.version, b.version);
+        QCOMPARE(a.copyright, b.copyright);
+        QCOMPARE(a.strikes.size(), b.strikes.size());
+        QCOMPARE(a.codes, b.codes);
+    }
+}
+
+void TestFontView::refusesFromMemory_data()
+{
+    using namespace fixtures;
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("says");
+
+    const QByteArray ttf = readAll(DejaVuSans);
+    QTest::newRow("empty") << QByteArray() << "\u201Cbytes.ttf\u201D is empty";
+    QTest::newRow("random bytes") << randomBytes(20000) << "not a font file";
+    QTest::newRow("truncated") << ttf.first(ttf.size() / 2) << "damaged";
+    // A resource file names another file; only loading by path follows it.
+    QTest::newRow("resource") << formatFontResource(DejaVuSans.toUtf8(), false)
+                              << "is a font resource file, not a font";
+}
+
+void TestFontView::refusesFromMemory()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, says);
+    const FontLoad load = loadFontData(content, QStringLiteral("bytes.ttf"));
+    QVERIFY(!load.document);
+    QVERIFY2(load.error.contains(says), qPrintable(load.error));
 }
 
 QTEST_GUILESS_MAIN(TestFontView)
