@@ -93,7 +93,14 @@ std::vector<Line> splitLines(const QByteArray &bytes)
     while (start < bytes.size()) {
         const qsizetype newline = bytes.indexOf('\n', start);
         if (newline < 0) {
-            lines.push_back({bytes.sliced(start), {}});
+            // A CR that ends the file ends its last line, as CR LF would: the line reads
+            // the same before and after a write that puts a line behind it.
+            Line last{bytes.sliced(start), {}};
+            if (last.text.endsWith('\r')) {
+                last.text.chop(1);
+                last.end = "\r";
+            }
+            lines.push_back(last);
             break;
         }
         qsizetype textEnd = newline;
@@ -166,6 +173,16 @@ std::optional<QByteArray> readFile(const QString &fileName)
     return bytes;
 }
 
+// Gives a line a line end before a line is put behind it (only the file's last line can
+// lack one); a CR that ends the file only gains its LF.
+void endLastLine(Line &line, const QByteArray &newline)
+{
+    if (line.end.isEmpty())
+        line.end = newline;
+    else if (!line.end.endsWith('\n'))
+        line.end += '\n';
+}
+
 bool storable(const QString &text)
 {
     return !text.contains(u'\n') && !text.contains(u'\r') && !text.contains(QChar(0));
@@ -215,7 +232,7 @@ bool WritePrivateProfileStringA(const QString &section, const QString &key, cons
     // New lines follow the file's own line ends; a new file gets the platform's.
     QByteArray newline = "\n";
     for (const Line &line : lines) {
-        if (!line.end.isEmpty()) {
+        if (line.end.endsWith('\n')) {
             newline = line.end;
             break;
         }
@@ -238,14 +255,12 @@ bool WritePrivateProfileStringA(const QString &section, const QString &key, cons
         const Line entry{toAnsi(keyName) + '=' + storedValue, newline};
         if (found.lastOfSection) {
             Line &previous = lines[*found.lastOfSection];
-            if (previous.end.isEmpty())
-                previous.end = newline;
+            endLastLine(previous, newline);
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*found.lastOfSection + 1),
                          entry);
         } else {
             if (!lines.empty()) {
-                if (lines.back().end.isEmpty())
-                    lines.back().end = newline;
+                endLastLine(lines.back(), newline);
                 if (!trimBlanks(lines.back().text).isEmpty())
                     lines.push_back({{}, newline});
             }

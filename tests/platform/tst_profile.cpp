@@ -54,6 +54,8 @@ private slots:
     void roundTrip();
     void writeRefusesWhatALineCannotHold_data();
     void writeRefusesWhatALineCannotHold();
+    void writeLeavesOtherKeysAsTheyRead_data();
+    void writeLeavesOtherKeysAsTheyRead();
     void folderInsteadOfAFile();
     void writeIntoAMissingFolderFails();
     void garbageFile();
@@ -121,6 +123,8 @@ void TestProfile::read_data()
         << QStringLiteral("d") << QByteArray("d");
     QTest::newRow("last line without line end")
         << QByteArray("[Settings]\nDir=/end") << settings << dir << QString() << QByteArray("/end");
+    QTest::newRow("last line ends in CR") << QByteArray("[Settings]\nDir=/end\r") << settings << dir
+                                          << QString() << QByteArray("/end");
     QTest::newRow("section without ]")
         << QByteArray("[Settings\nDir=/x\n") << settings << dir << QString() << QByteArray("/x");
     QTest::newRow("1252 bytes") << QByteArray("[Settings]\nDir=/caf\xe9\x80\n") << settings << dir
@@ -210,6 +214,18 @@ void TestProfile::write_data()
     QTest::newRow("new section appended after a blank line")
         << QByteArray("; comment\n[Other]\nA=1") << settings << dir << QStringLiteral("/a")
         << QByteArray("; comment\n[Other]\nA=1\n\n[Settings]\nDir=/a\n");
+    QTest::newRow("new key after a last line that ends in CR")
+        << QByteArray("[Settings]\nSize=3\r") << settings << dir << QStringLiteral("/a")
+        << QByteArray("[Settings]\nSize=3\r\nDir=/a\n");
+    QTest::newRow("new section after a last line that ends in CR")
+        << QByteArray("[Other]\r\nA=1\r") << settings << dir << QStringLiteral("/a")
+        << QByteArray("[Other]\r\nA=1\r\n\r\n[Settings]\r\nDir=/a\r\n");
+    QTest::newRow("a lone CR is no line end for new lines")
+        << QByteArray("A=1\r") << settings << dir << QStringLiteral("/a")
+        << QByteArray("A=1\r\n\n[Settings]\nDir=/a\n");
+    QTest::newRow("replace in a last line that ends in CR")
+        << QByteArray("[Settings]\nDir=/old\r") << settings << dir << QStringLiteral("/new")
+        << QByteArray("[Settings]\nDir=/new\r");
     QTest::newRow("section header without line end")
         << QByteArray("[Settings]") << settings << dir << QStringLiteral("/a")
         << QByteArray("[Settings]\nDir=/a\n");
@@ -314,6 +330,37 @@ void TestProfile::writeRefusesWhatALineCannotHold()
     const QString path = makeFile(dir, before);
     QVERIFY(!WritePrivateProfileStringA(section, key, value, path));
     QCOMPARE(fileBytes(path), before);
+}
+
+void TestProfile::writeLeavesOtherKeysAsTheyRead_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::newRow("entry of the section, CR at the end") << QByteArray("[Settings]\nA=qr\r");
+    QTest::newRow("entry of another section, CR at the end") << QByteArray("[Other]\nKey=v\r");
+    // Found by fuzz_profile: a value that lost its CR once a line was put behind it.
+    QTest::newRow("fuzzing: settings with zeros, CR at the end")
+        << QByteArray::fromBase64("OQg7LS10VC9hCltTZXR0aW5ncwoAAAAAAAAAACAAAAAAAAAAAAAAwQA7QXR0aW"
+                                  "6djF0KQT1xcgAIAAAAAAAAADAAyWAN");
+}
+
+// Writing one key changes no other key's value, whatever the file holds.
+void TestProfile::writeLeavesOtherKeysAsTheyRead()
+{
+    QFETCH(QByteArray, before);
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, before);
+    const auto read = [&](const char *section, const char *key) {
+        QByteArray buffer(100, ' ');
+        const std::uint32_t count = GetPrivateProfileStringA(
+            QString::fromLatin1(section), QString::fromLatin1(key), "-", buffer, 100, path);
+        return buffer.first(count);
+    };
+    const QByteArray a = read("Settings", "A");
+    const QByteArray key = read("Other", "Key");
+    QVERIFY(WritePrivateProfileStringA("Settings", "Dir", "/fonts", path));
+    QCOMPARE(readDir(path), QStringLiteral("/fonts"));
+    QCOMPARE(read("Settings", "A"), a);
+    QCOMPARE(read("Other", "Key"), key);
 }
 
 void TestProfile::folderInsteadOfAFile()
