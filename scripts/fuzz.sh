@@ -6,11 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-60}
-build=build-fuzz
+build="build-fuzz"
 CC=clang CXX=clang++ scripts/build.sh "$build" -DGLYVARIN_SANITIZE=ON -DGLYVARIN_FUZZ=ON \
     -DGLYVARIN_BUILD_BENCHMARKS=OFF
 
 mkdir -p "$build/findings"
+rm -f "$build"/findings/*.status
 # Targets that write files work in memory where it can be had: on a disk, the flushes of
 # files written over and over would take most of the time.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -18,28 +19,48 @@ if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     export TMPDIR
     trap 'rm -rf "$TMPDIR"' EXIT
 fi
-# The toolkit and the font stack keep caches for the life of the process on purpose.
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
-status=0
-for target in "$build"/bin/fuzz_*; do
+
+# One target for the full time; its exit status goes to findings/<name>.status.
+run_target() {
+    local target=$1 name
     name=$(basename "$target")
-    seeds=fuzz/corpus/${name#fuzz_}
-    work="$build/corpus/${name#fuzz_}"
+    local seeds=fuzz/corpus/${name#fuzz_} work="$build/corpus/${name#fuzz_}"
     mkdir -p "$work"
     # Font files: room for a real font's tables; other inputs as long as libFuzzer likes.
+    local limits=()
     case $name in
         fuzz_fontview_*) limits=(-max_len=65536) ;;
-        *) limits=() ;;
     esac
-    echo "== $name for ${seconds}s"
-    if ! QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -timeout=10 \
-            -rss_limit_mb=2048 "${limits[@]}" -artifact_prefix="$build/findings/$name-" \
-            -print_final_stats=1 "$work" "$seeds" >"$build/findings/$name.log" 2>&1; then
+    local result=0
+    QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 "${limits[@]}" -artifact_prefix="$build/findings/$name-" \
+        -print_final_stats=1 "$work" "$seeds" >"$build/findings/$name.log" 2>&1 || result=$?
+    echo "$result" >"$build/findings/$name.status"
+}
+
+# Each target is one process on one core: as many run side by side as there are cores
+# (FUZZ_JOBS), each still for its full time.
+jobs_max=${FUZZ_JOBS:-$(nproc)}
+targets=("$build"/bin/fuzz_*)
+echo "== ${#targets[@]} fuzz targets, ${seconds}s each, $jobs_max at a time"
+for target in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs_max" ]; do
+        wait -n || true
+    done
+    run_target "$target" &
+done
+wait
+
+status=0
+for target in "${targets[@]}"; do
+    name=$(basename "$target")
+    if [ "$(cat "$build/findings/$name.status" 2>/dev/null)" != 0 ]; then
         echo "!! $name found a problem:"
         tail -n 40 "$build/findings/$name.log"
         status=1
     else
-        grep -E '^stat::number_of_executed_units|^Done' "$build/findings/$name.log" || true
+        echo "== $name: $(grep -E '^stat::number_of_executed_units' "$build/findings/$name.log" |
+            sed 's/.*: *//') runs"
     fi
 done
 exit $status
