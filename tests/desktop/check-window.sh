@@ -55,4 +55,5 @@ if [ ! -x "$program" ]; then
     echo "FAIL: $program is not an executable" >&2
     exit 1
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$program"
+# -noreset: the server must not reset while the short-lived xdotool clients come and go.
+exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" --inside "$program"
