@@ -5,6 +5,7 @@
 #include "font/makefont.h"
 #include "platform/gdi.h"
 #include "platform/uiservices.h"
+#include "support/ink.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -104,27 +105,7 @@ SampleTable::Row textRow(const QString &face, const QString &size, const QString
             Cell(italic), Cell(position), Cell(sample)};
 }
 
-// The rows of the image that hold any non-white pixel between the two lines (excluded).
-QRect inkBounds(const QImage &image, int top = 0, int bottom = -1)
-{
-    if (bottom < 0 || bottom > image.height())
-        bottom = image.height();
-    int minX = image.width(), minY = bottom, maxX = -1, maxY = -1;
-    for (int y = std::max(0, top); y < bottom; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] & 0xffffff) != 0xffffff) {
-                minX = std::min(minX, x);
-                maxX = std::max(maxX, x);
-                minY = std::min(minY, y);
-                maxY = std::max(maxY, y);
-            }
-        }
-    }
-    if (maxX < 0)
-        return {};
-    return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
-}
+using gv::test::inkBounds;
 
 // One sample's line drawn alone, the way the page draws a row, at y = 1.
 QImage drawnAlone(const SampleTable::Row &row, const QString &width, int spacing, QSize size)

@@ -1,5 +1,6 @@
 #include "font/display.h"
 #include "font/makefont.h"
+#include "support/ink.h"
 
 #include "platform/gdi.h"
 
@@ -14,22 +15,7 @@ using namespace gv;
 
 namespace {
 
-QRect inkBounds(const QImage &image)
-{
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return left == INT_MAX ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
+using gv::test::inkBounds;
 
 PreviewLine line(const QString &size, const QString &sample = QStringLiteral("HHHH"),
                  const QString &spacing = QString())

@@ -1,6 +1,7 @@
 #include "platform/codepage.h"
 #include "platform/fontlist.h"
 #include "platform/gdi.h"
+#include "support/ink.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -30,23 +31,7 @@ LOGFONT request(const QByteArray &face, int height, int width = 0, int weight = 
     return lf;
 }
 
-// Bounding box of every pixel that is not white; empty when nothing is inked.
-QRect inkBounds(const QImage &image)
-{
-    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *row = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((row[x] & 0xFFFFFF) != 0xFFFFFF) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-        }
-    }
-    return left == INT_MAX ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
-}
+using gv::test::inkBounds;
 
 bool isBlank(const QImage &image)
 {
