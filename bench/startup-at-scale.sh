@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Start-up with some thousands of installed faces: Glyvarin from its start to its first
-# visible window, and the Display action over a full collection, with Debian's
+# Start-up with some thousands of installed faces: Glyvarin and its floor (a bare Qt program
+# showing one sorted list of the same family names) from their start to their mapped and
+# painted window, and the Display action over a full collection, with Debian's
 # fonts-noto-core, fonts-noto-extra and fonts-texgyre added to the machine's fonts. GNOME
-# Fonts (gnome-font-viewer), when installed, is timed the same way in the same run.
+# Fonts (gnome-font-viewer), when installed, is timed in the same rotation as a peer.
 #
 #     bench/startup-at-scale.sh [runs] [build folder]
 #
@@ -34,13 +35,14 @@ export FONTCONFIG_FILE="$fonts/fonts.conf"
 fc-cache "$fonts/root/usr/share/fonts" >/dev/null
 echo "faces: $(fc-list | wc -l), families: $(fc-list : family | sort -u | wc -l)"
 
-bench/time-to-window.sh glyvarin "$runs" "$PWD/$build/bin/glyvarin"
+bin="$PWD/$build/bin"
+programs=("floor=$bin/floor_list" "glyvarin=$bin/glyvarin")
+ratios="glyvarin/floor"
 if command -v gnome-font-viewer >/dev/null; then
-    # GTK 4 draws with cairo here: Xvfb has no GPU. Its window maps before its font list
-    # has been filled, so this is a lenient measure for the peer.
-    GSK_RENDERER=cairo NO_AT_BRIDGE=1 WINDOW_NAME=gnome-font-viewer \
-        bench/time-to-window.sh gnome-font-viewer "$runs" \
-        dbus-run-session -- sh -c "exec gnome-font-viewer 2>/dev/null"
+    # GTK 4 draws with cairo here: Xvfb has no GPU.
+    programs+=("gnome-fonts=env GSK_RENDERER=cairo NO_AT_BRIDGE=1 dbus-run-session -- gnome-font-viewer")
+    ratios+=" glyvarin/gnome-fonts"
 fi
+BUILD="$build" RATIOS="$ratios" bench/time-to-window.sh "$runs" "${programs[@]}"
 QT_QPA_PLATFORM=offscreen "$build/bin/bench_collection" --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true

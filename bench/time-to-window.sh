@@ -1,23 +1,36 @@
 #!/usr/bin/env bash
-# Times a program from its start to its first visible (mapped) window under Xvfb, several
-# runs, and prints each run and the median in seconds. The window is looked up by the
-# started process's pid, so no other program's window counts; for a program started through
-# a wrapper (dbus-run-session ...), WINDOW_NAME names the window's title instead.
+# Times programs from their start to their mapped window and to the last paint of that window,
+# by X events (bench/window_timer.cpp: MapNotify, then DAMAGE until the screen has been quiet),
+# on an Xvfb display of their own at 1280x1024. The programs take turns run by run, so each
+# sees the same load; every start gets a fresh, empty home folder, as a new user's. Prints each
+# run, then per program the medians and the ratios of the medians to the first program's.
 #
-#     bench/time-to-window.sh <label> <runs> <program> [arguments...]
+#     bench/time-to-window.sh RUNS LABEL=COMMAND [LABEL=COMMAND ...]
 #
-# Environment: the program inherits it (FONTCONFIG_FILE, HOME, ...). Needs Xvfb and xdotool
-# (scripts/install-deps.sh installs both).
+# COMMAND is split at blanks (no quoting); start it with `env NAME=VALUE ...` for variables of
+# its own. The programs inherit the environment (FONTCONFIG_FILE ...). BUILD names the build
+# folder that holds window_timer (default build), QUIET_MS how long the screen must stay
+# unchanged before the last paint counts as the last (default 500), RATIOS further pairs of
+# labels whose painted medians are compared ("glyvarin/floor fontview/label").
 set -euo pipefail
-label=$1
-runs=$2
-shift 2
+cd "$(dirname "$0")/.."
+runs=$1
+shift
+timer="$PWD/${BUILD:-build}/bin/window_timer"
+[ -x "$timer" ] || { echo "no $timer: build first (scripts/build.sh)" >&2; exit 1; }
 
-pid=""
+labels=()
+commands=()
+for spec in "$@"; do
+    labels+=("${spec%%=*}")
+    commands+=("${spec#*=}")
+done
+
 xvfb_pid=""
+scratch=$(mktemp -d)
 cleanup() {
-    [ -n "$pid" ] && kill -- "-$pid" 2>/dev/null || true
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$scratch"
 }
 trap cleanup EXIT
 
@@ -29,45 +42,44 @@ read -r -t 10 display_number <&3 || { echo "Xvfb did not start" >&2; exit 1; }
 exec 3<&-
 export DISPLAY=":$display_number"
 export QT_QPA_PLATFORM=xcb
+unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME GLYVARIN_WINDOW_STYLE
 
-now() { date +%s%N; }
-
-times=()
 for ((i = 1; i <= runs; i++)); do
-    start=$(now)
-    # In a process group of its own, so that a wrapper's children end with it.
-    setsid "$@" >/dev/null 2>&1 &
-    pid=$!
-    # Poll as fast as xdotool allows (a few ms a call); --sync would wait in half seconds.
-    until if [ -n "${WINDOW_NAME:-}" ]; then
-        xdotool search --onlyvisible --name "^${WINDOW_NAME}\$" >/dev/null 2>&1
-    else
-        xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1
-    fi; do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            echo "$label ended without a window" >&2
-            exit 1
-        fi
-        if (($(now) - start > 30000000000)); then
-            echo "$label: no window after 30 s" >&2
-            exit 1
-        fi
+    for p in "${!labels[@]}"; do
+        home="$scratch/home"
+        mkdir -p "$home"
+        read -ra command <<<"${commands[$p]}"
+        result=$(HOME="$home" "$timer" --quiet-ms "${QUIET_MS:-500}" -- "${command[@]}") ||
+            { echo "${labels[$p]}: run $i failed" >&2; exit 1; }
+        rm -rf "$home"
+        echo "${labels[$p]} run $i: $result"
+        echo "$p $result" >>"$scratch/results"
     done
-    end=$(now)
-    kill -- "-$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    pid=""
-    # A wrapper's child may outlive the wrapper for a moment: wait for its window to go.
-    if [ -n "${WINDOW_NAME:-}" ]; then
-        while xdotool search --onlyvisible --name "^${WINDOW_NAME}\$" >/dev/null 2>&1; do
-            sleep 0.05
-        done
-    fi
-    t=$(awk -v ns=$((end - start)) 'BEGIN { printf "%.3f", ns / 1e9 }')
-    times+=("$t")
-    echo "$label run $i: $t s"
 done
 
-median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{ a[NR] = $1 } END {
-    if (NR % 2) print a[(NR + 1) / 2]; else printf "%.3f\n", (a[NR / 2] + a[NR / 2 + 1]) / 2 }')
-echo "$label: start to mapped window, median of $runs: $median s"
+awk -v names="${labels[*]}" -v ratios="${RATIOS:-}" '
+    function median(list,    n, v, i, j, t) {
+        n = split(list, v, " ")
+        for (i = 2; i <= n; i++)
+            for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    { map[$1] = map[$1] " " $3; paint[$1] = paint[$1] " " $5; rss[$1] = rss[$1] " " $7; n[$1]++ }
+    END {
+        split(names, label, " ")
+        printf "%-22s %5s %10s %10s %9s %10s %9s\n", "median of runs", "runs", "mapped s",
+            "painted s", "RSS MB", "painted/1st", "RSS/1st"
+        for (p = 0; p in n; p++) {
+            m[p] = median(map[p]); q[p] = median(paint[p]); r[p] = median(rss[p])
+            printf "%-22s %5d %10.3f %10.3f %9.1f %10.2fx %8.2fx\n", label[p + 1], n[p], m[p],
+                q[p], r[p] / 1024, q[p] / q[0], r[p] / r[0]
+            index_of[label[p + 1]] = p
+        }
+        n_pairs = split(ratios, pair, " ")
+        for (k = 1; k <= n_pairs; k++) {
+            split(pair[k], side, "/")
+            a = index_of[side[1]]; b = index_of[side[2]]
+            printf "%-22s painted %.2fx, mapped %.2fx, RSS %.2fx\n", pair[k] ":", q[a] / q[b],
+                m[a] / m[b], r[a] / r[b]
+        }
+    }' "$scratch/results"

@@ -11,6 +11,8 @@ packages=(
     fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine
     # desktop check, PDF checks, fuzzing
     xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
+    # the start-up timer (bench/window_timer.cpp)
+    libxcb1-dev libxcb-damage0-dev
 )
 
 missing=()
