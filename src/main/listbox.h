@@ -13,6 +13,10 @@ class ListBox : public QListWidget
 public:
     explicit ListBox(QWidget *parent = nullptr);
 
+    // Adds the names in the list's sorted order in one step: the list sorts them first and
+    // inserts them together, not one by one into their sorted places.
+    void addSorted(QStringList names);
+
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
                                                          const QEvent *event) const override;

@@ -6,8 +6,8 @@
 #include "openformwindow.h"
 #include "picturebox.h"
 #include "programinfo.h"
-#include "qtprinter.h"
 #include "qtfiledialog.h"
+#include "qtprinter.h"
 
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
@@ -337,10 +337,9 @@ void MainWindow::load()
 
     // 5. The font list, under the hourglass.
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    for (const QString &name : displayFontFamilies()) {
-        if (!name.isEmpty())
-            m_list1->addItem(name);
-    }
+    QStringList names = displayFontFamilies();
+    names.removeAll(QString());
+    m_list1->addSorted(std::move(names));
     QGuiApplication::restoreOverrideCursor();
 
     // 6. The sizes. Adding raises no event (Qt would select the first entry of an empty

@@ -2,6 +2,7 @@
 
 #include "collection/sampletable.h"
 #include "font/display.h"
+#include "listbox.h"
 #include "mainlayout.h"
 
 #include <QMainWindow>
@@ -128,7 +129,7 @@ private:
     UiServices &m_ui;
     std::function<void()> m_endProgram;
 
-    QListWidget *m_list1 = nullptr;
+    ListBox *m_list1 = nullptr;
     std::array<QCheckBox *, 3> m_propOption{};
     QComboBox *m_fontsizebox = nullptr;
     QLineEdit *m_widthbox = nullptr;

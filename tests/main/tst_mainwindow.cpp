@@ -1,4 +1,5 @@
 #include "main/helpwindow.h"
+#include "main/listbox.h"
 #include "main/mainlayout.h"
 #include "main/mainwindow.h"
 #include "main/picturebox.h"
@@ -145,6 +146,8 @@ private slots:
 
     void startupState();
     void startupFillsFontListSorted();
+    void listBoxAddsInOneStepAsOneByOne_data();
+    void listBoxAddsInOneStepAsOneByOne();
     void startupDrawsOnce();
     void programTextsAndPaths();
     void controls_data();
@@ -230,6 +233,58 @@ void TestMainWindow::startupFillsFontListSorted()
     for (int i = 1; i < shown.size(); ++i)
         QVERIFY2(QString::localeAwareCompare(shown[i - 1], shown[i]) <= 0,
                  qPrintable(shown[i - 1] + QStringLiteral(" / ") + shown[i]));
+}
+
+void TestMainWindow::listBoxAddsInOneStepAsOneByOne_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("later");
+
+    const QStringList mixed{QStringLiteral("abc"),
+                            QStringLiteral("Zed"),
+                            QStringLiteral("DejaVu Sans"),
+                            QStringLiteral("\u00c1bc"),
+                            QStringLiteral("DejaVu Sans Mono"),
+                            QStringLiteral("10 Pitch"),
+                            QStringLiteral("dejavu sans"),
+                            QStringLiteral("Abc")};
+    QTest::newRow("into an empty list") << QStringList() << mixed << QStringLiteral("B");
+    QTest::newRow("with twins") << QStringList()
+                                << QStringList{QStringLiteral("b"), QStringLiteral("a"),
+                                               QStringLiteral("b"), QStringLiteral("A")}
+                                << QStringLiteral("a");
+    QTest::newRow("into a filled list")
+        << QStringList{QStringLiteral("M"), QStringLiteral("c")} << mixed << QStringLiteral("Zz");
+    QTest::newRow("nothing") << QStringList() << QStringList() << QStringLiteral("x");
+}
+
+void TestMainWindow::listBoxAddsInOneStepAsOneByOne()
+{
+    // The font list is filled in one step; it must come out as the sorted list box would
+    // have placed the names one at a time, and stay sorted for what comes later.
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, names);
+    QFETCH(QString, later);
+
+    QListWidget oneByOne;
+    oneByOne.setSortingEnabled(true);
+    ListBox box;
+    for (const QString &name : before) {
+        oneByOne.addItem(name);
+        box.addItem(name);
+    }
+    for (const QString &name : names)
+        oneByOne.addItem(name);
+    box.addSorted(names);
+    oneByOne.addItem(later);
+    box.addItem(later);
+
+    QVERIFY(box.isSortingEnabled());
+    QCOMPARE(box.count(), oneByOne.count());
+    for (int i = 0; i < box.count(); ++i)
+        QCOMPARE(box.item(i)->text(), oneByOne.item(i)->text());
+    QVERIFY(box.selectedItems().isEmpty());
 }
 
 void TestMainWindow::startupDrawsOnce()
