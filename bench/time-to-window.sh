@@ -64,22 +64,26 @@ awk -v names="${labels[*]}" -v ratios="${RATIOS:-}" '
             for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
         return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
     }
-    { map[$1] = map[$1] " " $3; paint[$1] = paint[$1] " " $5; rss[$1] = rss[$1] " " $7; n[$1]++ }
+    {
+        map[$1] = map[$1] " " $3; paint[$1] = paint[$1] " " $5; rss[$1] = rss[$1] " " $7
+        cpu[$1] = cpu[$1] " " $9; n[$1]++
+    }
     END {
         split(names, label, " ")
-        printf "%-22s %5s %10s %10s %9s %10s %9s\n", "median of runs", "runs", "mapped s",
-            "painted s", "RSS MB", "painted/1st", "RSS/1st"
+        printf "%-16s %5s %9s %10s %8s %8s %12s %8s %8s\n", "median of runs", "runs",
+            "mapped s", "painted s", "CPU s", "RSS MB", "painted/1st", "CPU/1st", "RSS/1st"
         for (p = 0; p in n; p++) {
             m[p] = median(map[p]); q[p] = median(paint[p]); r[p] = median(rss[p])
-            printf "%-22s %5d %10.3f %10.3f %9.1f %10.2fx %8.2fx\n", label[p + 1], n[p], m[p],
-                q[p], r[p] / 1024, q[p] / q[0], r[p] / r[0]
+            c[p] = median(cpu[p])
+            printf "%-16s %5d %9.3f %10.3f %8.3f %8.1f %11.2fx %7.2fx %7.2fx\n", label[p + 1],
+                n[p], m[p], q[p], c[p], r[p] / 1024, q[p] / q[0], c[p] / c[0], r[p] / r[0]
             index_of[label[p + 1]] = p
         }
         n_pairs = split(ratios, pair, " ")
         for (k = 1; k <= n_pairs; k++) {
             split(pair[k], side, "/")
             a = index_of[side[1]]; b = index_of[side[2]]
-            printf "%-22s painted %.2fx, mapped %.2fx, RSS %.2fx\n", pair[k] ":", q[a] / q[b],
-                m[a] / m[b], r[a] / r[b]
+            printf "%-22s painted %.2fx, mapped %.2fx, CPU %.2fx, RSS %.2fx\n", pair[k] ":",
+                q[a] / q[b], m[a] / m[b], c[a] / c[b], r[a] / r[b]
         }
     }' "$scratch/results"

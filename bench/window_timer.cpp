@@ -2,14 +2,15 @@
 // the MapNotify of its first top-level window, and to the last DAMAGE (drawing) on the
 // screen after that map, when the window has been quiet for a while. Nothing is polled: the
 // tool sleeps in poll() on its X connection, so it takes no processor time from the program
-// it times. Also reads the program's resident memory once its window is painted.
+// it times. Also reads the program's resident memory and the processor time it has used once
+// its window is painted (the latter after the quiet time, in which an idle program uses none).
 //
 //     window_timer [--quiet-ms N] [--timeout-s N] [--name TITLE] -- program [arguments...]
 //
-// Prints one line: "map <s> paint <s> rss_kb <kB> paints <n>". Run it on a display of its own
-// (Xvfb) with no window manager and no other client drawing: every drawing on the screen
-// after the map counts as the program's. The window counts when its _NET_WM_PID is the
-// started process or one of its descendants (a wrapper such as dbus-run-session), or, with
+// Prints one line: "map <s> paint <s> rss_kb <kB> cpu <s> paints <n>". Run it on a display of its
+// own (Xvfb) with no window manager and no other client drawing: every drawing on the screen after
+// the map counts as the program's. The window counts when its _NET_WM_PID is the started process or
+// one of its descendants (a wrapper such as dbus-run-session), or, with
 // --name, when its WM_NAME is TITLE. The program runs in a process group of its own, with
 // standard output and error going to /dev/null, and is ended with that group.
 #include <xcb/damage.h>
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
@@ -84,6 +86,26 @@ long residentKb(pid_t pid)
             return std::strtol(line.c_str() + 6, nullptr, 10);
     }
     return -1;
+}
+
+// Processor time the process has used so far, all its threads together, in seconds: unlike
+// the wall-clock figures it hardly depends on what else the machine is doing.
+double processorSeconds(pid_t pid)
+{
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    double total = 0;
+    if (DIR *dir = opendir(tasks.c_str())) {
+        while (const dirent *entry = readdir(dir)) {
+            if (entry->d_name[0] == '.')
+                continue;
+            std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
+            unsigned long long runNs = 0;
+            if (schedstat >> runNs)
+                total += static_cast<double>(runNs) / 1e9;
+        }
+        closedir(dir);
+    }
+    return total;
 }
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
@@ -283,9 +305,10 @@ int main(int argc, char **argv)
     }
 
     const long rss = residentKb(windowOwner);
+    const double cpu = processorSeconds(windowOwner);
     stop(child);
-    std::printf("map %.4f paint %.4f rss_kb %ld paints %d\n", seconds(*mapped - started),
-                seconds(lastPaint - started), rss, paints);
+    std::printf("map %.4f paint %.4f rss_kb %ld cpu %.4f paints %d\n", seconds(*mapped - started),
+                seconds(lastPaint - started), rss, cpu, paints);
     xcb_disconnect(c);
     return 0;
 }
