@@ -1,23 +1,61 @@
-// The Display action with a full collection: the preview line and the whole page of 37
-// samples, each row in a fresh font, as every keystroke in the size box costs.
+// The Display action with a full collection, as every keystroke in the size box costs it:
+// the preview line and the whole page of 37 samples, each row in a fresh font, at the widths
+// the main window has on a 1280x1024 screen at 96 dpi. BM_DisplayActionFullCollection draws
+// into the two surfaces alone; BM_KeystrokeToRepaint types into the real window's size box and
+// runs until the window has repainted.
+//
+// Fonts and the window need a platform: offscreen unless QT_QPA_PLATFORM names one (xcb under
+// Xvfb includes putting the picture on the display). Repetitions: --benchmark_repetitions.
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
 #include "collection/sampletable.h"
 #include "font/display.h"
+#include "main/mainlayout.h"
+#include "main/mainwindow.h"
+#include "main/picturebox.h"
+#include "main/qtuiservices.h"
 #include "platform/fontlist.h"
 #include "platform/gdi.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QTemporaryFile>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// The page as the main window lays it out on a 1280-pixel screen at 96 dpi.
+constexpr int ScreenWidth = 1280;
+constexpr int ScreenHeight = 1024;
+constexpr float TwipsPerPixel = 15.0f; // 96 dpi
+
+// Both picture boxes' drawing surfaces as the main window lays them out on that screen: the
+// preview box has a 2-pixel sunken frame, the page none.
+QSize previewSurfaceSize()
+{
+    const gv::MainLayout layout =
+        gv::computeMainLayout(int(ScreenWidth * TwipsPerPixel), int(ScreenHeight * TwipsPerPixel));
+    return gv::toPixels(layout.picture3, TwipsPerPixel).size() - QSize(4, 4);
+}
+
+int pageWidth()
+{
+    const gv::MainLayout layout =
+        gv::computeMainLayout(int(ScreenWidth * TwipsPerPixel), int(ScreenHeight * TwipsPerPixel));
+    return gv::toPixels(layout.picture1, TwipsPerPixel).width();
+}
+
+// The page as the main window holds it: as wide as the window makes it, one blank row below
+// the last sample.
 class BenchPage : public gv::CollectionPage
 {
 public:
-    BenchPage() : m_surface(QSize(511, 111)) {}
+    BenchPage() : m_surface(QSize(pageWidth(), 50 * (gv::SampleTable::Rows + 1))) {}
     void setPageHeight(float) override {}
     void setScrollMax(int) override {}
     gv::DrawingSurface &surface() override { return m_surface; }
@@ -26,20 +64,17 @@ private:
     gv::DrawingSurface m_surface;
 };
 
-// 37 samples of the installed faces in turn, at the sizes of the size list from 8 to 72.
-gv::SampleTable fullTable()
+// 37 samples of the listed faces in turn, at the sizes of the size list from 8 to 72.
+gv::SampleTable fullTable(const QStringList &faces)
 {
-    QStringList faces = gv::displayFontFamilies();
-    faces.sort();
-    if (faces.isEmpty())
-        faces << QString();
     const QStringList sizes = {"8",  "9",  "10", "11", "12", "14", "16", "18",
                                "20", "22", "24", "26", "28", "36", "48", "72"};
     gv::SampleTable table;
     for (int r = 0; r < gv::SampleTable::Rows; ++r) {
         gv::SampleSettings s;
-        s.faceName = faces[r % faces.size()];
-        s.listIndex = r % faces.size();
+        const int face = faces.isEmpty() ? -1 : r % int(faces.size());
+        s.faceName = face < 0 ? QString() : faces[face];
+        s.listIndex = face;
         s.sizeText = sizes[r % sizes.size()];
         s.bold = r % 2;
         s.italic = (r / 2) % 2;
@@ -52,39 +87,118 @@ gv::SampleTable fullTable()
 
 void BM_DisplayActionFullCollection(benchmark::State &state)
 {
-    const gv::SampleTable table = fullTable();
+    QStringList faces = gv::displayFontFamilies();
+    gv::sortLikeListBox(faces);
+    const gv::SampleTable table = fullTable(faces);
     gv::PreviewLine line;
     line.faceName = table.cell(0, gv::Column::Face).text();
     line.sizeText = QStringLiteral("28");
     line.widthText = QStringLiteral("0");
     line.spacingText = QStringLiteral("0");
     line.sampleText = QStringLiteral("This is the Sample Text");
-    gv::DrawingSurface picture3(QSize(511, 83));
+    gv::DrawingSurface picture3(previewSurfaceSize());
     BenchPage page;
     int drawn = 0;
     for (auto _ : state) {
         gv::display(line, picture3);
-        drawn = gv::preview(table, line.widthText, line.spacingText, 15.0f, page);
+        drawn = gv::preview(table, line.widthText, line.spacingText, TwipsPerPixel, page);
         benchmark::DoNotOptimize(drawn);
     }
     gv::releaseCurrentFont();
     state.counters["rows"] = drawn;
+    state.counters["page_px"] = page.surface().size().width();
+    state.counters["preview_px"] = picture3.size().width();
     if (drawn != gv::SampleTable::Rows)
         state.SkipWithError("not every sample could be drawn");
 }
-BENCHMARK(BM_DisplayActionFullCollection)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(9)
-    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_DisplayActionFullCollection)->Unit(benchmark::kMillisecond);
+
+// Counts the paints of the two picture boxes.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void BM_KeystrokeToRepaint(benchmark::State &state)
+{
+    if (QGuiApplication::primaryScreen()->size() != QSize(ScreenWidth, ScreenHeight)) {
+        state.SkipWithError("the screen is not 1280x1024");
+        return;
+    }
+    gv::QtUiServices ui;
+    gv::MainWindow window(ui);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        state.SkipWithError("the window was not shown");
+        return;
+    }
+    QListWidget *list = window.list1();
+    QStringList faces;
+    for (int i = 0; i < list->count(); ++i)
+        faces << list->item(i)->text();
+    window.sampleTable() = fullTable(faces);
+    list->setCurrentRow(0); // draws the preview and the page once
+
+    PaintCounter counter;
+    window.picture1()->installEventFilter(&counter);
+    window.picture3()->installEventFilter(&counter);
+    QLineEdit *sizebox = window.fontsizebox()->lineEdit();
+    sizebox->setFocus();
+    sizebox->end(false);
+    QCoreApplication::processEvents();
+    const int actionsBefore = window.displayActionCount();
+
+    // "28" -> "2" -> "28" -> ...: every key changes the text and runs the Display action.
+    bool erase = true;
+    for (auto _ : state) {
+        const int paints = counter.paints;
+        QTest::keyClick(sizebox, erase ? Qt::Key_Backspace : Qt::Key_8);
+        erase = !erase;
+        // The repaint that the drawing asked for, as the event loop runs it next, and on a
+        // real display until the display has taken the picture.
+        QCoreApplication::processEvents();
+        QGuiApplication::sync();
+        if (counter.paints < paints + 2) {
+            state.SkipWithError("the picture boxes were not repainted");
+            break;
+        }
+    }
+    state.counters["actions"] = window.displayActionCount() - actionsBefore;
+    state.counters["page_px"] = window.picture1()->surface().size().width();
+    state.counters["preview_px"] = window.picture3()->surface().size().width();
+    if (window.picture1()->surface().size().width() != pageWidth() ||
+        window.picture3()->surface().size() != previewSurfaceSize())
+        state.SkipWithError("the window's picture boxes are not at the widths measured for");
+    window.close();
+}
+BENCHMARK(BM_KeystrokeToRepaint)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    // Fonts need a GUI application; offscreen unless a platform was chosen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Offscreen unless a platform was chosen, with a screen of the size the window is
+    // measured for.
+    QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/bench_collection.XXXXXX.json"));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && screens.open()) {
+        screens.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0,
+            "width": %1, "height": %2, "logicalDpi": 96}]})")
+                          .arg(ScreenWidth)
+                          .arg(ScreenHeight)
+                          .toUtf8());
+        screens.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    }
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
