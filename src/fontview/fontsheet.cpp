@@ -1,6 +1,7 @@
 #include "fontsheet.h"
 
 #include <QFontMetrics>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +15,27 @@ constexpr int LineGap = 6;
 constexpr int FaceGap = 24;
 constexpr int AlphabetPoints = 24;
 
+// "13 px, 10 pt" for each fixed size of a face.
+QString strikeSizes(const QList<Strike> &strikes)
+{
+    QStringList sizes;
+    for (const Strike &strike : strikes)
+        sizes.append(
+            QStringLiteral("%1 px, %2").arg(strike.pixelSize).arg(pointsLabel(strike.points)));
+    return sizes.join(QStringLiteral("; "));
+}
+
 } // namespace
 
-FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labelFont)
-    : m_document(document), m_labelFont(labelFont), m_headingFont(labelFont)
+QString pointsLabel(double points)
+{
+    return QStringLiteral("%1 pt").arg(QString::number(points, 'g', 3));
+}
+
+FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labelFont,
+                     int bitmapZoom)
+    : m_document(document), m_labelFont(labelFont), m_headingFont(labelFont),
+      m_bitmapZoom(std::clamp(bitmapZoom, 1, 3))
 {
     if (dpi <= 0)
         dpi = 96;
@@ -32,8 +50,13 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
     const auto addText = [&](int face, const FaceSize &size, const QString &label,
                              const QString &text) {
         const FaceInfo &info = m_document.info(face);
-        const LineMetrics metrics = measureText(m_document.face(face), info.codes, size, text);
+        LineMetrics metrics = measureText(m_document.face(face), info.codes, size, text);
+        const int zoom = info.scalable ? 1 : m_bitmapZoom;
+        metrics.ascent *= zoom;
+        metrics.descent *= zoom;
+        metrics.width *= zoom;
         Line line;
+        line.zoom = zoom;
         line.kind = Line::Text;
         line.face = face;
         line.size = size;
@@ -59,6 +82,8 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
         heading.text = (info.family + u' ' + info.style).trimmed();
         if (heading.text.isEmpty())
             heading.text = QStringLiteral("(unnamed face)");
+        if (!info.scalable && !info.strikes.isEmpty())
+            heading.text += QStringLiteral(", ") + strikeSizes(info.strikes);
         if (faces > 1)
             heading.text += QStringLiteral("  \u2014  face %1 of %2").arg(face + 1).arg(faces);
         heading.top = y;
@@ -72,19 +97,18 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
             const auto pixels = [&](int points) {
                 return std::max(1, int(std::lround(points * dpi / 72.0)));
             };
-            addText(face, {pixels(AlphabetPoints), -1}, QString(), AlphabetLine);
+            for (const QString &characters : CharacterLines)
+                addText(face, {pixels(AlphabetPoints), -1}, QString(), characters);
             y += LineGap;
             for (const int points : WaterfallPoints)
-                addText(face, {pixels(points), -1}, QString::number(points), SampleSentence);
+                addText(face, {pixels(points), -1}, pointsLabel(points), SampleSentence);
         } else if (!info.strikes.isEmpty()) {
             // A bitmap face cannot be scaled: its own sizes make the waterfall.
-            addText(face, {0, info.strikes.first().index}, QString(), AlphabetLine);
+            for (const QString &characters : CharacterLines)
+                addText(face, {0, info.strikes.first().index}, QString(), characters);
             y += LineGap;
-            for (const Strike &strike : info.strikes) {
-                const QString label =
-                    QStringLiteral("%1 pt").arg(QString::number(strike.points, 'g', 3));
-                addText(face, {0, strike.index}, label, SampleSentence);
-            }
+            for (const Strike &strike : info.strikes)
+                addText(face, {0, strike.index}, pointsLabel(strike.points), SampleSentence);
         }
     }
     m_size = QSize(std::max(width, 200), y + Margin);
@@ -125,8 +149,19 @@ void FontSheet::paint(QPainter &painter, const QRect &exposed) const
             painter.drawText(Margin, baseline, line.label);
         }
         const RenderedText &text = rendered(int(i));
-        if (!text.image.isNull())
+        if (text.image.isNull())
+            continue;
+        if (line.zoom == 1) {
             painter.drawImage(QPoint(m_textLeft, baseline) - text.origin, text.image);
+        } else {
+            // Pixel for pixel: a bitmap font enlarged shows its own pixels, not a blur.
+            const QRect target(QPoint(m_textLeft, baseline) - text.origin * line.zoom,
+                               text.image.size() * line.zoom);
+            painter.save();
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(target, text.image);
+            painter.restore();
+        }
     }
 }
 

@@ -163,6 +163,14 @@ LineMetrics measureText(FT_Face face, CodeMode codes, const FaceSize &size, QStr
 
 RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text)
 {
+    std::vector<FT_UInt> glyphs;
+    for (const char32_t c : codePoints(text))
+        glyphs.push_back(glyphIndexFor(face, codes, c));
+    return renderGlyphs(face, size, glyphs);
+}
+
+RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<FT_UInt> &indices)
+{
     RenderedText rendered;
     if (!applyFaceSize(face, size))
         return rendered;
@@ -173,8 +181,7 @@ RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStr
     std::map<FT_UInt, qint64> advances;
     std::vector<PlacedGlyph> glyphs;
     qint64 pen = 0; // 26.6
-    for (const char32_t c : codePoints(text)) {
-        const FT_UInt index = glyphIndexFor(face, codes, c);
+    for (const FT_UInt index : indices) {
         auto cached = cache.find(index);
         if (cached == cache.end()) {
             std::optional<Coverage> coverage;

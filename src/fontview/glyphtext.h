@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QStringView>
 
+#include <vector>
+
 namespace gv {
 
 // The size a face is set to: a pixel size for an outline face, or one of a bitmap face's
@@ -41,5 +43,7 @@ struct RenderedText
     int advance = 0;
 };
 RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text);
+// The same for glyphs given by their index in the face.
+RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<FT_UInt> &glyphs);
 
 } // namespace gv

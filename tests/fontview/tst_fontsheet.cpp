@@ -62,6 +62,8 @@ class TestFontSheet : public QObject
 private slots:
     void outlineFaceWaterfall();
     void bitmapFaceDrawsItsOwnSizes();
+    void bitmapZoomIsPixelForPixel_data();
+    void bitmapZoomIsPixelForPixel();
     void ansiCodesForBitmapFaces();
     void collectionHasAPartPerFace();
     void garbledFontsDrawWithoutHarm_data();
@@ -78,37 +80,42 @@ void TestFontSheet::outlineFaceWaterfall()
     QVERIFY(load.document);
     const FontSheet sheet(*load.document, 96, QApplication::font());
 
-    // A heading, the alphabet, then the sentence at the seven sizes, growing.
+    // A heading, the character set in three lines, then the sentence at the seven sizes,
+    // growing, each labelled in points.
     const auto &lines = sheet.lines();
-    QCOMPARE(lines.size(), size_t(9));
+    QCOMPARE(lines.size(), size_t(11));
     QCOMPARE(lines[0].kind, FontSheet::Line::Heading);
     QCOMPARE(lines[0].text, QStringLiteral("DejaVu Sans Book"));
-    QCOMPARE(lines[1].text, AlphabetLine);
-    QCOMPARE(lines[1].size.pixelSize, 32); // 24 pt at 96 dpi
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(lines[size_t(1 + i)].text, CharacterLines[i]);
+        QCOMPARE(lines[size_t(1 + i)].size.pixelSize, 32); // 24 pt at 96 dpi
+        QVERIFY(lines[size_t(1 + i)].label.isEmpty());
+    }
     const int expectedPixels[] = {16, 24, 32, 48, 64, 80, 96};
     for (int i = 0; i < 7; ++i) {
-        const FontSheet::Line &line = lines[size_t(2 + i)];
+        const FontSheet::Line &line = lines[size_t(4 + i)];
         QCOMPARE(line.text, SampleSentence);
-        QCOMPARE(line.label, QString::number(WaterfallPoints[i]));
+        QCOMPARE(line.label, QStringLiteral("%1 pt").arg(WaterfallPoints[i]));
         QCOMPARE(line.size.pixelSize, expectedPixels[i]);
-        QVERIFY(line.top > lines[size_t(1 + i)].top);
+        QVERIFY(line.top > lines[size_t(3 + i)].top);
         if (i > 0) {
-            QVERIFY(line.height > lines[size_t(1 + i)].height);
-            QVERIFY(line.width > lines[size_t(1 + i)].width);
+            QVERIFY(line.height > lines[size_t(3 + i)].height);
+            QVERIFY(line.width > lines[size_t(3 + i)].width);
         }
         // The measured width is what drawing uses, give or take hinting.
-        const RenderedText &text = sheet.rendered(int(2 + i));
+        const RenderedText &text = sheet.rendered(int(4 + i));
         QVERIFY(!text.image.isNull());
         QVERIFY2(qAbs(text.advance - line.width) <= line.width / 20 + 2,
                  qPrintable(QStringLiteral("%1 vs %2").arg(text.advance).arg(line.width)));
     }
-    QVERIFY(sheet.size().width() >= lines[8].width);
-    QVERIFY(sheet.size().height() > lines[8].top + lines[8].height);
+    // The page is as wide as its widest line: the window can show it whole.
+    QVERIFY(sheet.size().width() >= lines[10].width);
+    QVERIFY(sheet.size().height() > lines[10].top + lines[10].height);
 
     // Ink lands in each text line's band, and scales with the size.
     const QImage page = paintWhole(sheet);
     int previous = 0;
-    for (size_t i = 2; i < lines.size(); ++i) {
+    for (size_t i = 4; i < lines.size(); ++i) {
         const QRect band(0, lines[i].top, page.width(), lines[i].height);
         const int ink = inkIn(page, band);
         QVERIFY2(ink > previous, qPrintable(QString::number(ink)));
@@ -121,15 +128,65 @@ void TestFontSheet::bitmapFaceDrawsItsOwnSizes()
     const FontLoad load = loadFontFile("/usr/share/wine/fonts/sserife.fon");
     QVERIFY2(load.document, qPrintable(load.error));
     const FontSheet sheet(*load.document, 96, QApplication::font());
-    // Per face: heading, alphabet, the sentence at its one size.
-    QCOMPARE(sheet.lines().size(), size_t(3 * 3));
+    // Per face: a heading with its size, the character set, the sentence at its one size.
+    QCOMPARE(sheet.lines().size(), size_t(3 * 5));
     const QImage page = paintWhole(sheet);
     for (const FontSheet::Line &line : sheet.lines()) {
-        if (line.kind != FontSheet::Line::Text)
+        if (line.kind != FontSheet::Line::Text) {
+            const Strike &strike = load.document->info(line.face).strikes[0];
+            QVERIFY2(line.text.contains(QStringLiteral("%1 px, %2 pt")
+                                            .arg(strike.pixelSize)
+                                            .arg(QString::number(strike.points, 'g', 3))),
+                     qPrintable(line.text));
             continue;
+        }
         QVERIFY(line.size.strike >= 0);
+        QVERIFY(line.label.isEmpty() || line.label.endsWith(" pt"));
         const QRect textBand(60, line.top, page.width() - 60, line.height);
         QVERIFY(inkIn(page, textBand) > 50);
+    }
+}
+
+void TestFontSheet::bitmapZoomIsPixelForPixel_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("2x") << 2;
+    QTest::newRow("3x") << 3;
+}
+
+void TestFontSheet::bitmapZoomIsPixelForPixel()
+{
+    QFETCH(int, zoom);
+    const FontLoad load = loadFontFile(fixtures::WineCourier);
+    QVERIFY(load.document);
+    const FontSheet plain(*load.document, 96, QApplication::font(), 1);
+    const FontSheet zoomed(*load.document, 96, QApplication::font(), zoom);
+    QCOMPARE(zoomed.bitmapZoom(), zoom);
+    QCOMPARE(plain.lines().size(), zoomed.lines().size());
+    const QImage a = paintWhole(plain);
+    const QImage b = paintWhole(zoomed);
+    for (size_t i = 0; i < plain.lines().size(); ++i) {
+        const FontSheet::Line &small = plain.lines()[i];
+        const FontSheet::Line &large = zoomed.lines()[i];
+        if (small.kind != FontSheet::Line::Text)
+            continue;
+        QCOMPARE(large.zoom, zoom);
+        QCOMPARE(large.width, small.width * zoom);
+        // Each pixel of the glyphs becomes a square of pixels: zoom squared as much ink,
+        // and no shades between black and the size label's grey (no smoothing).
+        const int smallInk = inkIn(a, QRect(0, small.top, a.width(), small.height));
+        const QRect band(0, large.top, b.width(), large.height);
+        int largeInk = 0, grey = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = 0; x < b.width(); ++x) {
+                const int g = qGray(b.pixel(x, y));
+                largeInk += g < 128;
+                grey += g > 0 && g < 128;
+            }
+        }
+        QVERIFY(smallInk > 0);
+        QCOMPARE(largeInk, smallInk * zoom * zoom);
+        QCOMPARE(grey, 0);
     }
 }
 
@@ -164,12 +221,12 @@ void TestFontSheet::collectionHasAPartPerFace()
     const FontLoad load = loadFontFile(file);
     QVERIFY(load.document);
     const FontSheet sheet(*load.document, 96, QApplication::font());
-    QCOMPARE(sheet.lines().size(), size_t(18));
+    QCOMPARE(sheet.lines().size(), size_t(22));
     QVERIFY(sheet.lines()[0].text.startsWith("DejaVu Sans Book"));
     QVERIFY(sheet.lines()[0].text.contains("face 1 of 2"));
-    QVERIFY(sheet.lines()[9].text.startsWith("DejaVu Serif Book"));
+    QVERIFY(sheet.lines()[11].text.startsWith("DejaVu Serif Book"));
     // The two faces draw differently.
-    QVERIFY(sheet.rendered(2).image != sheet.rendered(11).image);
+    QVERIFY(sheet.rendered(2).image != sheet.rendered(13).image);
 }
 
 void TestFontSheet::garbledFontsDrawWithoutHarm_data()
