@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    libfreetype-dev libfontconfig-dev libbenchmark-dev
+    libfreetype-dev libfontconfig-dev libicu-dev libbenchmark-dev
     # fonts the tests draw with, and the bitmap fonts the viewer is tried on
     fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine
     # desktop check, PDF checks, fuzzing

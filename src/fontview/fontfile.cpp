@@ -98,7 +98,7 @@ QString tidy(QString text)
 
 // The best entry with the given name ID: US English from Windows, then any Windows
 // language, then Unicode, then Macintosh English.
-QString sfntName(FT_Face face, FT_UShort nameId)
+QString rawSfntName(FT_Face face, FT_UShort nameId)
 {
     int bestScore = 0;
     QString best;
@@ -122,7 +122,12 @@ QString sfntName(FT_Face face, FT_UShort nameId)
             best = decodeSfntName(name);
         }
     }
-    return tidy(best);
+    return best;
+}
+
+QString sfntName(FT_Face face, FT_UShort nameId)
+{
+    return tidy(rawSfntName(face, nameId));
 }
 
 QString sfntFormat(SfntKind kind, const char *ftFormat)
@@ -210,6 +215,26 @@ FaceInfo describeFace(FT_Face face, QByteArrayView data, SfntKind kind)
 }
 
 } // namespace
+
+QString fontNameEntry(FT_Face face, int nameId, bool paragraphs)
+{
+    if (!face || !FT_IS_SFNT(face) || nameId < 0 || nameId > 0xFFFF)
+        return QString();
+    if (!paragraphs)
+        return sfntName(face, FT_UShort(nameId));
+    // Licence texts run to pages: keep their line breaks, drop other control characters.
+    QString text = rawSfntName(face, FT_UShort(nameId));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    for (QChar &c : text) {
+        if (c != u'\n' && (c.category() == QChar::Other_Control || c.isSurrogate()))
+            c = u' ';
+    }
+    text = text.trimmed();
+    if (text.size() > 20000)
+        text = text.left(20000) + QStringLiteral("\u2026");
+    return text;
+}
 
 struct FontLoader
 {

@@ -93,4 +93,9 @@ FontLoad loadFontFile(const QString &path);
 // refused: following one means reading the file it names, which only loadFontFile does.
 FontLoad loadFontData(const QByteArray &data, const QString &name);
 
+// The text of a TrueType/OpenType name table entry (name ID: 0 copyright, 4 full name, 13
+// licence...), the best language that the font offers, tidied for showing; empty when
+// the face has none. paragraphs keeps its line breaks, for long texts.
+QString fontNameEntry(FT_Face face, int nameId, bool paragraphs = false);
+
 } // namespace gv

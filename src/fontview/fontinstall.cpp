@@ -5,7 +5,10 @@
 #include "platform/regularfile.h"
 
 #include <QDir>
+#include <QSet>
 #include <QStandardPaths>
+
+#include <fontconfig/fontconfig.h>
 
 #include <sys/stat.h>
 
@@ -87,6 +90,58 @@ InstallResult installFontFile(const QByteArray &data, const QString &fileName,
     }
     result.error = Err::FileAlreadyExists;
     return result;
+}
+
+QStringList installedFontFiles()
+{
+    QStringList files;
+    FcPattern *pattern = FcPatternCreate();
+    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, nullptr);
+    FcFontSet *set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
+    if (set) {
+        QSet<QString> seen;
+        for (int i = 0; i < set->nfont; ++i) {
+            FcChar8 *file = nullptr;
+            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
+                continue;
+            // A collection is listed once per face.
+            const QString path = decodeFileName(reinterpret_cast<const char *>(file));
+            if (!seen.contains(path)) {
+                seen.insert(path);
+                files.append(path);
+            }
+        }
+        FcFontSetDestroy(set);
+    }
+    if (objects)
+        FcObjectSetDestroy(objects);
+    if (pattern)
+        FcPatternDestroy(pattern);
+    return files;
+}
+
+QStringList filesInFolder(const QString &folder)
+{
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        files.append(dir.filePath(name));
+    return files;
+}
+
+QString fileWithContent(const QByteArray &data, const QStringList &files)
+{
+    for (const QString &file : files) {
+        // By the path's own bytes: font file names need not be UTF-8.
+        struct stat st;
+        if (::stat(encodeFileName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            st.st_size != data.size())
+            continue;
+        const FileBytes existing = readRegularFile(file, data.size() + 1);
+        if (existing.problem == FileProblem::None && existing.complete() && existing.data == data)
+            return file;
+    }
+    return QString();
 }
 
 } // namespace gv

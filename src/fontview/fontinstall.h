@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace gv {
 
@@ -22,5 +23,15 @@ struct InstallResult
 // as installed.
 InstallResult installFontFile(const QByteArray &data, const QString &fileName,
                               const QString &folder);
+
+// The font files fontconfig offers to programs, the user's and the system's, each once.
+QStringList installedFontFiles();
+
+// The regular files directly inside a folder (not in its subfolders), by name.
+QStringList filesInFolder(const QString &folder);
+
+// The first of the files whose content is exactly data, or an empty text. Only files of
+// the same size are read.
+QString fileWithContent(const QByteArray &data, const QStringList &files);
 
 } // namespace gv

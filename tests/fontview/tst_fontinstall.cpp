@@ -21,6 +21,8 @@ private slots:
     void neverOverwrites_data();
     void neverOverwrites();
     void refusesBadNamesAndFolders();
+    void findsTheSameContent();
+    void listsInstalledFonts();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -107,6 +109,35 @@ void TestFontInstall::refusesBadNamesAndFolders()
     QVERIFY(result.error != 0);
     QVERIFY(result.installedPath.isEmpty());
     QCOMPARE(fixtures::readAll(m_dir->filePath("plain")), QByteArray("x"));
+}
+
+void TestFontInstall::findsTheSameContent()
+{
+    const QByteArray font = fixtures::readAll(fixtures::DejaVuSans);
+    QByteArray oneByteOff = font;
+    oneByteOff[1000] = char(oneByteOff[1000] ^ 0x40);
+    const QString folder = m_dir->path();
+    QVERIFY(fixtures::writeAll(folder + "/shorter.ttf", font.first(font.size() - 1)));
+    QVERIFY(fixtures::writeAll(folder + "/same size.ttf", oneByteOff));
+    QVERIFY(QDir().mkdir(folder + "/folder.ttf"));
+    QVERIFY(fixtures::makeFifo(folder + "/fifo.ttf"));
+    const QStringList others = {folder + "/missing.ttf", folder + "/shorter.ttf",
+                                folder + "/same size.ttf", folder + "/folder.ttf",
+                                folder + "/fifo.ttf"};
+    QCOMPARE(fileWithContent(font, others), QString());
+    // Whatever its name, the copy with the same bytes is found.
+    QVERIFY(fixtures::writeAll(folder + "/b copy", font));
+    QCOMPARE(fileWithContent(font, others + QStringList{folder + "/b copy"}), folder + "/b copy");
+    QCOMPARE(filesInFolder(folder),
+             (QStringList{folder + "/b copy", folder + "/same size.ttf", folder + "/shorter.ttf"}));
+}
+
+void TestFontInstall::listsInstalledFonts()
+{
+    // The fonts CI installs are among them, each once.
+    const QStringList files = installedFontFiles();
+    QVERIFY(files.contains(fixtures::DejaVuSans));
+    QCOMPARE(files.count(fixtures::DejaVuSans), 1);
 }
 
 QTEST_GUILESS_MAIN(TestFontInstall)
