@@ -4,7 +4,7 @@
 //
 // PATH is always the font file, even when it begins with "-"; the toolkit sees none of
 // the arguments. The window opens maximized when GLYVARIN_WINDOW_STYLE is 3. Exits with
-// 0 when a font was shown, 1 when the window showed why none could be.
+// 0 when a font was shown, 1 when the window showed only why none could be.
 
 #include "fontview/fontfile.h"
 #include "fontview/viewerargs.h"
@@ -43,5 +43,6 @@ int main(int argc, char **argv)
     window.activateWindow();
 
     const int code = app.exec();
-    return window.showsFont() ? code : 1;
+    // Another file opened from the window counts as well as the first.
+    return window.hasShownFont() ? code : 1;
 }

@@ -1,48 +1,70 @@
 #include "viewerwindow.h"
 
+#include "characterpage.h"
+#include "detailspage.h"
 #include "fontinstall.h"
 #include "platform/errors.h"
 #include "platform/filenames.h"
 
-#include <QFileInfo>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
 #include <QFormLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeData>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace gv {
-
-namespace {
-
-const QString ProgramTitle = QStringLiteral("Font Viewer");
 
 // The page of samples as a widget of its own size.
 class SheetWidget : public QWidget
 {
 public:
-    SheetWidget(const FontSheet &sheet, QWidget *parent) : QWidget(parent), m_sheet(sheet)
+    SheetWidget(const FontSheet *sheet, QWidget *parent) : QWidget(parent)
     {
-        setFixedSize(sheet.size());
         setAttribute(Qt::WA_OpaquePaintEvent);
+        setSheet(sheet);
+    }
+    void setSheet(const FontSheet *sheet)
+    {
+        m_sheet = sheet;
+        setFixedSize(sheet->size());
+        update();
     }
 
 protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        m_sheet.paint(painter, event->rect());
+        m_sheet->paint(painter, event->rect());
     }
 
 private:
-    const FontSheet &m_sheet;
+    const FontSheet *m_sheet = nullptr;
 };
+
+namespace {
+
+const QString ProgramTitle = QStringLiteral("Font Viewer");
+const QString FontFileFilter = QStringLiteral(
+    "Font files (*.ttf *.otf *.ttc *.otc *.woff *.woff2 *.fon *.fnt *.pfb *.pfa *.pcf *.bdf "
+    "*.TTF *.OTF *.TTC *.FON *.FNT);;All files (*)");
 
 QLabel *valueLabel(const QString &name, const QString &text, QWidget *parent)
 {
@@ -60,95 +82,235 @@ QString fileNameOf(const QString &path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
+bool hasBitmapFace(const FontDocument &document)
+{
+    for (int i = 0; i < document.faceCount(); ++i) {
+        if (!document.info(i).scalable)
+            return true;
+    }
+    return false;
+}
+
+// The one local file among dropped things, if there is exactly one.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
+        return QString();
+    return data->urls()[0].toLocalFile();
+}
+
+enum Page
+{
+    SamplesPage,
+    CharactersPage,
+    DetailsPageIndex
+};
+
 } // namespace
 
-ViewerWindow::ViewerWindow(FontLoad load, QWidget *parent)
-    : QWidget(parent), m_document(std::move(load.document)), m_fontsFolder(userFontsFolder())
+QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &available)
 {
-    if (m_document)
-        buildFontView();
-    else
-        buildMessageView(load.error);
+    const int mostWidth = available.width() * 4 / 5;
+    const int mostHeight = available.height() * 4 / 5;
+    int width = std::min(std::max(wanted.width(), minimum.width()), mostWidth);
+    // A line that fits the screen is not cut, even when that takes more than 80%.
+    if (wanted.width() > mostWidth && wanted.width() <= available.width())
+        width = wanted.width();
+    int height = std::min(std::max(wanted.height(), minimum.height()), mostHeight);
+    width = std::min(width, available.width());
+    height = std::min(height, available.height());
+    QRect geometry(0, 0, width, height);
+    geometry.moveCenter(available.center());
+    return geometry;
+}
+
+ViewerWindow::ViewerWindow(FontLoad load, QWidget *parent)
+    : QWidget(parent), m_fontsFolder(userFontsFolder())
+{
+    setAcceptDrops(true);
+    m_layout = new QVBoxLayout(this);
+    m_openProblem = new QLabel(this);
+    m_openProblem->setObjectName(QStringLiteral("OpenProblem"));
+    m_openProblem->setTextFormat(Qt::PlainText);
+    m_openProblem->setWordWrap(true);
+    m_openProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_openProblem->setStyleSheet(QStringLiteral("color: #a00000"));
+    m_openProblem->hide();
+    m_layout->addWidget(m_openProblem);
+
+    present(std::move(load));
+
+    const QRect available = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 1024);
+    setGeometry(
+        fittedGeometry(wantedSize(), showsFont() ? QSize(640, 480) : QSize(520, 180), available));
+
     // A viewer is closed as often as it is opened: Escape and Ctrl+W close it.
     for (const QKeySequence &keys :
          {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence::Open, this), &QShortcut::activated, this,
+            &ViewerWindow::chooseFile);
 }
 
 ViewerWindow::~ViewerWindow()
 {
-    // The sheet refers to the document: it goes first.
+    // The pages refer to the document: they go first.
+    delete m_content;
     m_sheet.reset();
     if (m_fcCache)
         m_fcCache->disconnect(this);
 }
 
-void ViewerWindow::buildFontView()
+void ViewerWindow::present(FontLoad load)
+{
+    delete m_content;
+    m_sheet.reset();
+    m_header = nullptr;
+    m_installButton = nullptr;
+    m_installStatus = nullptr;
+    m_pages = nullptr;
+    m_samples = nullptr;
+    m_sheetWidget = nullptr;
+    m_characters = nullptr;
+    m_details = nullptr;
+    if (m_fcCache) {
+        m_fcCache->disconnect(this);
+        m_fcCache = nullptr; // ends on its own; its parent deletes it
+    }
+    m_document = std::move(load.document);
+
+    m_content = new QWidget(this);
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(m_content, 1);
+    if (m_document) {
+        m_hasShownFont = true;
+        buildFontView(m_content, layout);
+        // Reading the list of installed fonts waits until the window is up.
+        QTimer::singleShot(0, this, &ViewerWindow::checkInstalled);
+    } else {
+        buildMessageView(m_content, layout, load.error);
+    }
+}
+
+void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout)
 {
     const FaceInfo &info = m_document->info(0);
     const QString name = (info.family + u' ' + info.style).trimmed();
     setWindowTitle((name.isEmpty() ? displayFileName(fileNameOf(m_document->fontFile())) : name) +
                    QStringLiteral(" \u2014 ") + ProgramTitle);
 
-    auto *layout = new QVBoxLayout(this);
-    auto *family = valueLabel(QStringLiteral("Family"), info.family, this);
+    m_header = new QWidget(content);
+    auto *header = new QVBoxLayout(m_header);
+    header->setContentsMargins(0, 0, 0, 0);
+    auto *family = valueLabel(QStringLiteral("Family"), info.family, m_header);
     QFont big = family->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);
     big.setBold(true);
     family->setFont(big);
-    layout->addWidget(family);
+    header->addWidget(family);
 
     auto *form = new QFormLayout;
-    form->addRow(QStringLiteral("Style:"), valueLabel(QStringLiteral("Style"), info.style, this));
+    form->addRow(QStringLiteral("Style:"),
+                 valueLabel(QStringLiteral("Style"), info.style, m_header));
     form->addRow(QStringLiteral("Format:"),
-                 valueLabel(QStringLiteral("Format"), info.format, this));
+                 valueLabel(QStringLiteral("Format"), info.format, m_header));
     form->addRow(QStringLiteral("Version:"),
-                 valueLabel(QStringLiteral("Version"), info.version, this));
+                 valueLabel(QStringLiteral("Version"), info.version, m_header));
     form->addRow(QStringLiteral("Copyright:"),
-                 valueLabel(QStringLiteral("Copyright"), info.copyright, this));
+                 valueLabel(QStringLiteral("Copyright"), info.copyright, m_header));
+    // The file the user chose; a resource file that led to it is our own business.
     QString file = displayFileName(m_document->fontFile());
-    if (m_document->viaResource())
-        file += QStringLiteral("  (through %1)").arg(displayFileName(m_document->path()));
     if (m_document->facesInFile() > 1)
         file += QStringLiteral("  \u2014  %1 faces").arg(m_document->facesInFile());
     if (m_document->facesInFile() > m_document->faceCount())
         file += QStringLiteral(", the first %1 shown").arg(m_document->faceCount());
-    form->addRow(QStringLiteral("File:"), valueLabel(QStringLiteral("File"), file, this));
-    layout->addLayout(form);
+    form->addRow(QStringLiteral("File:"), valueLabel(QStringLiteral("File"), file, m_header));
+    header->addLayout(form);
 
     auto *installRow = new QHBoxLayout;
-    m_installButton = new QPushButton(QStringLiteral("&Install"), this);
+    m_installButton = new QPushButton(QStringLiteral("&Install"), m_header);
     m_installButton->setObjectName(QStringLiteral("Install"));
     m_installButton->setToolTip(
         QStringLiteral("Copy this font into your font folder so that programs can use it"));
     connect(m_installButton, &QPushButton::clicked, this, &ViewerWindow::install);
-    m_installStatus = new QLabel(this);
+    m_installStatus = new QLabel(m_header);
     m_installStatus->setObjectName(QStringLiteral("InstallStatus"));
     m_installStatus->setTextFormat(Qt::PlainText);
     m_installStatus->setWordWrap(true);
     installRow->addWidget(m_installButton);
     installRow->addWidget(m_installStatus, 1);
-    layout->addLayout(installRow);
+    if (hasBitmapFace(*m_document)) {
+        // Bitmap faces are small on today's screens; they grow pixel for pixel.
+        auto *zoomLabel = new QLabel(QStringLiteral("&Zoom:"), m_header);
+        auto *zoom = new QComboBox(m_header);
+        zoom->setObjectName(QStringLiteral("Zoom"));
+        zoom->setAccessibleName(QStringLiteral("Zoom of the bitmap faces"));
+        zoom->addItems(
+            {QStringLiteral("1\u00D7"), QStringLiteral("2\u00D7"), QStringLiteral("3\u00D7")});
+        zoom->setCurrentIndex(m_zoom - 1);
+        zoomLabel->setBuddy(zoom);
+        connect(zoom, &QComboBox::currentIndexChanged, this,
+                [this](int index) { setZoom(index + 1); });
+        installRow->addWidget(zoomLabel);
+        installRow->addWidget(zoom);
+    }
+    header->addLayout(installRow);
+    layout->addWidget(m_header);
 
-    m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font());
-    auto *scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("Samples"));
-    scroll->setBackgroundRole(QPalette::Base);
-    scroll->setWidget(new SheetWidget(*m_sheet, scroll));
-    layout->addWidget(scroll, 1);
-
-    resize(900, 700);
+    m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom);
+    m_pages = new QTabWidget(content);
+    m_pages->setObjectName(QStringLiteral("Pages"));
+    m_samples = new QScrollArea(m_pages);
+    m_samples->setObjectName(QStringLiteral("Samples"));
+    m_samples->setBackgroundRole(QPalette::Base);
+    m_sheetWidget = new SheetWidget(m_sheet.get(), m_samples);
+    m_samples->setWidget(m_sheetWidget);
+    m_pages->addTab(m_samples, QStringLiteral("&Samples"));
+    // The other pages are made when first shown: most viewings never look at them.
+    m_pages->addTab(new QWidget(m_pages), QStringLiteral("&Characters"));
+    m_pages->addTab(new QWidget(m_pages), QStringLiteral("&Details"));
+    connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { buildPage(index); });
+    layout->addWidget(m_pages, 1);
 }
 
-void ViewerWindow::buildMessageView(const QString &message)
+QWidget *ViewerWindow::buildPage(int index)
+{
+    if (!m_pages || !m_document)
+        return nullptr;
+    QWidget *page = nullptr;
+    if (index == CharactersPage) {
+        if (m_characters)
+            return m_characters;
+        m_characters = new CharacterPage(*m_document, m_pages);
+        m_characters->setZoom(m_zoom);
+        page = m_characters;
+    } else if (index == DetailsPageIndex) {
+        if (m_details)
+            return m_details;
+        m_details = new DetailsPage(*m_document, m_pages);
+        page = m_details;
+    } else {
+        return m_pages->widget(index);
+    }
+    const QSignalBlocker blocker(m_pages);
+    QWidget *placeholder = m_pages->widget(index);
+    const QString title = m_pages->tabText(index);
+    m_pages->removeTab(index);
+    m_pages->insertTab(index, page, title);
+    m_pages->setCurrentIndex(index);
+    delete placeholder;
+    return page;
+}
+
+void ViewerWindow::buildMessageView(QWidget *content, QVBoxLayout *layout, const QString &message)
 {
     setWindowTitle(ProgramTitle);
-    auto *layout = new QVBoxLayout(this);
     auto *row = new QHBoxLayout;
-    auto *icon = new QLabel(this);
+    auto *icon = new QLabel(content);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
-    auto *text = new QLabel(message, this);
+    auto *text = new QLabel(message, content);
     text->setObjectName(QStringLiteral("Message"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
@@ -157,15 +319,68 @@ void ViewerWindow::buildMessageView(const QString &message)
     row->addWidget(text, 1);
     layout->addLayout(row);
     layout->addStretch(1);
-    auto *close = new QPushButton(QStringLiteral("&Close"), this);
+    auto *close = new QPushButton(QStringLiteral("&Close"), content);
     close->setObjectName(QStringLiteral("Close"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    auto *open = new QPushButton(QStringLiteral("&Open Another\u2026"), content);
+    open->setObjectName(QStringLiteral("OpenAnother"));
+    connect(open, &QPushButton::clicked, this, &ViewerWindow::chooseFile);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
+    buttons->addWidget(open);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    resize(520, 180);
+}
+
+QSize ViewerWindow::wantedSize() const
+{
+    if (!m_sheet)
+        return QSize(520, 180);
+    // The page of samples whole, beside and below what the window shows around it.
+    const QMargins margins = m_layout->contentsMargins();
+    const int frame = 2 * m_samples->frameWidth();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int tabFrame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
+    const int tabBar = m_pages->tabBar()->sizeHint().height();
+    const int width =
+        m_sheet->size().width() + frame + scrollBar + tabFrame + margins.left() + margins.right();
+    const int height = m_header->sizeHint().height() + m_layout->spacing() + tabBar +
+                       m_sheet->size().height() + frame + scrollBar + tabFrame + margins.top() +
+                       margins.bottom();
+    return QSize(std::max(width, m_header->sizeHint().width()), height);
+}
+
+void ViewerWindow::setZoom(int zoom)
+{
+    if (!m_document || zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    auto sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom);
+    m_sheetWidget->setSheet(sheet.get());
+    m_sheet = std::move(sheet);
+    if (m_characters)
+        m_characters->setZoom(m_zoom);
+}
+
+void ViewerWindow::checkInstalled()
+{
+    if (!m_document || !m_installButton || !m_installButton->isEnabled())
+        return;
+    // fontconfig's list first; the fonts folder too, for a copy not yet in its cache.
+    const QString same =
+        fileWithContent(m_document->data(), installedFontFiles() + filesInFolder(m_fontsFolder));
+    if (!same.isEmpty())
+        showInstalled(same, QStringLiteral("Installed as %1.").arg(displayFileName(same)));
+}
+
+void ViewerWindow::showInstalled(const QString &where, const QString &installedText)
+{
+    Q_UNUSED(where);
+    m_installButton->setText(QStringLiteral("Installed"));
+    m_installButton->setEnabled(false);
+    m_installButton->setToolTip(QStringLiteral("This font is installed already"));
+    m_installStatus->setText(installedText);
 }
 
 void ViewerWindow::install()
@@ -180,11 +395,11 @@ void ViewerWindow::install()
                 .arg(displayFileName(m_fontsFolder), standardErrorText(result.error)));
         return;
     }
-    m_installButton->setEnabled(false);
     const QString where = displayFileName(result.installedPath);
     const QString installed = result.alreadyThere
                                   ? QStringLiteral("Already installed as %1.").arg(where)
                                   : QStringLiteral("Installed as %1.").arg(where);
+    showInstalled(result.installedPath, installed);
     refreshFontCache(m_fontsFolder, installed);
 }
 
@@ -223,6 +438,54 @@ void ViewerWindow::refreshFontCache(const QString &folder, const QString &instal
                 m_fcCache = nullptr;
             });
     m_fcCache->start();
+}
+
+void ViewerWindow::openFile(const QString &path)
+{
+    FontLoad load = loadFontFile(path);
+    if (!load.document && m_document) {
+        // The font shown stays; the window says why the other one is not shown.
+        m_openProblem->setText(load.error);
+        m_openProblem->show();
+        return;
+    }
+    m_openProblem->hide();
+    m_openProblem->clear();
+    present(std::move(load));
+}
+
+void ViewerWindow::chooseFile()
+{
+    QString path;
+    if (m_chooseFile) {
+        path = m_chooseFile(this);
+    } else {
+        QString folder;
+        if (m_document) {
+            const QString file = m_document->fontFile();
+            folder = file.left(std::max<qsizetype>(file.lastIndexOf(u'/'), 0));
+        }
+        path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Font File"), folder,
+                                            FontFileFilter);
+    }
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+void ViewerWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void ViewerWindow::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has ended: the drag source waits for it.
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 } // namespace gv

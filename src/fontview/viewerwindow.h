@@ -3,21 +3,39 @@
 #include "fontfile.h"
 #include "fontsheet.h"
 
+#include <QRect>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QComboBox;
 class QLabel;
 class QProcess;
 class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class QVBoxLayout;
 
 namespace gv {
 
+class CharacterPage;
+class DetailsPage;
+class SheetWidget;
+
+// Where a window whose content wants the given size goes on a screen's available area:
+// about 80% of the area, centred; narrower or lower when the content needs less (never
+// below minimum), and as wide as the content when that fits the area, so that no line
+// that could be seen whole is cut at the window's edge.
+QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &available);
+
 // The viewer's window: what the font file is (family, style, format, version, copyright,
-// file), an Install button and the page of samples; or, when the file could not be
-// shown, the message that says why. Controls carry object names for tests: "Family",
-// "Style", "Format", "Version", "Copyright", "File", "Install", "InstallStatus",
-// "Samples", "Message".
+// file), an Install button (or "Installed" when the same font is installed already), and
+// the pages Samples, Characters and Details; or, when the file could not be shown, the
+// message that says why. Ctrl+O or a file dropped on the window shows another file.
+// Controls carry object names for tests: "Family", "Style", "Format", "Version",
+// "Copyright", "File", "Install", "InstallStatus", "Zoom", "Pages", "Samples",
+// "Characters", "Details", "Message", "OpenProblem".
 class ViewerWindow : public QWidget
 {
     Q_OBJECT
@@ -25,28 +43,68 @@ public:
     explicit ViewerWindow(FontLoad load, QWidget *parent = nullptr);
     ~ViewerWindow() override;
 
-    // True when a font is shown; the viewer's exit code says so.
+    // True when a font is shown now.
     bool showsFont() const { return m_document != nullptr; }
+    // True when a font was shown at any time; the viewer's exit code says so.
+    bool hasShownFont() const { return m_hasShownFont; }
     const FontDocument *document() const { return m_document.get(); }
     const FontSheet *sheet() const { return m_sheet.get(); }
 
     // Where Install copies fonts to; the user's font folder unless set.
     void setFontsFolder(const QString &folder) { m_fontsFolder = folder; }
+    // Asks the user for a font file; returns its path, or nothing on Cancel. The file
+    // dialog unless set.
+    void setFileChooser(std::function<QString(QWidget *)> chooser)
+    {
+        m_chooseFile = std::move(chooser);
+    }
+
+    // The size the window wants to show its content whole.
+    QSize wantedSize() const;
 
 public slots:
     // Copies the font into the fonts folder and refreshes the font cache.
     void install();
+    // Shows "Installed" when a file with the same content is installed for the user or
+    // the system. Run soon after the window is made, so that it does not delay it.
+    void checkInstalled();
+    // Shows another font file; one that cannot be shown is explained and the font shown
+    // so far stays.
+    void openFile(const QString &path);
+    // Asks for a font file and shows it (Ctrl+O).
+    void chooseFile();
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
-    void buildFontView();
-    void buildMessageView(const QString &message);
+    void present(FontLoad load);
+    void buildFontView(QWidget *content, QVBoxLayout *layout);
+    void buildMessageView(QWidget *content, QVBoxLayout *layout, const QString &message);
+    QWidget *buildPage(int index);
+    void setZoom(int zoom);
     void refreshFontCache(const QString &folder, const QString &installedText);
+    void showInstalled(const QString &where, const QString &installedText);
 
     std::unique_ptr<FontDocument> m_document;
     std::unique_ptr<FontSheet> m_sheet;
+    bool m_hasShownFont = false;
     QString m_fontsFolder;
+    std::function<QString(QWidget *)> m_chooseFile;
+    int m_zoom = 1;
+
+    QVBoxLayout *m_layout = nullptr;
+    QLabel *m_openProblem = nullptr;
+    QWidget *m_content = nullptr; // all that shows the file, made anew for each file
+    QWidget *m_header = nullptr;
     QPushButton *m_installButton = nullptr;
     QLabel *m_installStatus = nullptr;
+    QTabWidget *m_pages = nullptr;
+    QScrollArea *m_samples = nullptr;
+    SheetWidget *m_sheetWidget = nullptr;
+    CharacterPage *m_characters = nullptr;
+    DetailsPage *m_details = nullptr;
     QProcess *m_fcCache = nullptr;
 };
 

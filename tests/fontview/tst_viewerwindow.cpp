@@ -1,16 +1,26 @@
 // The viewer's window: what it says about a font, the message for a file it cannot show,
-// and the Install button.
+// the Install button and the installed state, its size on the screen, the Characters and
+// Details pages, zooming bitmap faces, and opening another file.
 
+#include "fontview/characterpage.h"
+#include "fontview/detailspage.h"
 #include "fontview/viewerwindow.h"
 #include "platform/fontresource.h"
 
 #include "../support/fontfixtures.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace gv;
 
@@ -33,6 +43,18 @@ private slots:
     void bitmapFontViaResourceFile();
     void showsMessageForNoFont();
     void installCopiesAndRefreshesCache();
+    void installedStateFromContent();
+    void fittedGeometry_data();
+    void fittedGeometry();
+    void windowFitsTheScreen();
+    void pagesAreMadeWhenFirstShown();
+    void characterPageShowsTheSelected();
+    void characterPageOfABitmapFont();
+    void detailsPage();
+    void zoomsBitmapFaces();
+    void opensAnotherFile();
+    void dropsAFile();
+    void escapeCloses();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -71,8 +93,11 @@ void TestViewerWindow::bitmapFontViaResourceFile()
     ViewerWindow window(loadFontFile(resource));
     QVERIFY(window.showsFont());
     QCOMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
-    QVERIFY(labelText(window, "File").startsWith(fixtures::WineCourier));
-    QVERIFY(labelText(window, "File").contains(resource));
+    // The window names the file the user chose; the resource file is no business of theirs.
+    QCOMPARE(labelText(window, "File"), fixtures::WineCourier);
+    QVERIFY(!window.windowTitle().contains("Testfont"));
+    for (const QLabel *label : window.findChildren<QLabel *>())
+        QVERIFY2(!label->text().contains(resource), qPrintable(label->text()));
 }
 
 void TestViewerWindow::showsMessageForNoFont()
@@ -99,6 +124,7 @@ void TestViewerWindow::installCopiesAndRefreshesCache()
 
     QCOMPARE(fixtures::readAll(fonts + "/DejaVuSans.ttf"), fixtures::readAll(fixtures::DejaVuSans));
     QVERIFY(!install->isEnabled());
+    QCOMPARE(install->text(), QStringLiteral("Installed"));
     QVERIFY(
         labelText(window, "InstallStatus").contains("Installed as " + fonts + "/DejaVuSans.ttf"));
     // fc-cache runs without blocking the window; its outcome is reported when it ends.
@@ -106,6 +132,271 @@ void TestViewerWindow::installCopiesAndRefreshesCache()
     QVERIFY2(labelText(window, "InstallStatus").contains("font cache was refreshed"),
              qPrintable(labelText(window, "InstallStatus")));
     qunsetenv("XDG_CACHE_HOME");
+}
+
+void TestViewerWindow::installedStateFromContent()
+{
+    // A font fontconfig offers (the system's DejaVu Sans) is installed already.
+    {
+        ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+        window.setFontsFolder(m_dir->filePath("empty"));
+        auto *install = window.findChild<QPushButton *>("Install");
+        QTRY_COMPARE(install->text(), QStringLiteral("Installed"));
+        QVERIFY(!install->isEnabled());
+        QVERIFY(labelText(window, "InstallStatus").contains("Installed as "));
+    }
+    // A font made here is not, until a copy with the same content is in the fonts folder,
+    // under whatever name.
+    const QString seed = QStringLiteral(GLYVARIN_FUZZ_CORPUS "/fontview_truetype/ttf");
+    const QString fonts = m_dir->filePath("fonts");
+    QVERIFY(QDir().mkpath(fonts));
+    QVERIFY(fixtures::writeAll(fonts + "/other.ttf", fixtures::readAll(fixtures::DejaVuSerif)));
+    QByteArray sameSize = fixtures::readAll(seed);
+    sameSize[sameSize.size() - 1] = char(sameSize.back() ^ 1);
+    QVERIFY(fixtures::writeAll(fonts + "/almost.ttf", sameSize));
+    {
+        ViewerWindow window(loadFontFile(seed));
+        window.setFontsFolder(fonts);
+        auto *install = window.findChild<QPushButton *>("Install");
+        window.checkInstalled();
+        QCOMPARE(install->text(), QStringLiteral("&Install"));
+        QVERIFY(install->isEnabled());
+    }
+    QVERIFY(fixtures::writeAll(fonts + "/renamed copy.ttf", fixtures::readAll(seed)));
+    {
+        ViewerWindow window(loadFontFile(seed));
+        window.setFontsFolder(fonts);
+        auto *install = window.findChild<QPushButton *>("Install");
+        QTRY_COMPARE(install->text(), QStringLiteral("Installed"));
+        QVERIFY(labelText(window, "InstallStatus").contains("renamed copy.ttf"));
+    }
+}
+
+void TestViewerWindow::fittedGeometry_data()
+{
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QRect>("expected");
+    // On an available area of 1000 x 800 at (0, 30), below a panel; minimum 640 x 480,
+    // 80% of the area is 800 x 640.
+    QTest::newRow("small content: the minimum, centred")
+        << QSize(300, 200) << QRect(180, 190, 640, 480);
+    QTest::newRow("medium content: its own size") << QSize(700, 600) << QRect(150, 130, 700, 600);
+    QTest::newRow("tall content: 80% high") << QSize(700, 3000) << QRect(150, 110, 700, 640);
+    QTest::newRow("wide line that fits the screen: not cut")
+        << QSize(950, 500) << QRect(25, 180, 950, 500);
+    QTest::newRow("wider than the screen: 80%") << QSize(2300, 3000) << QRect(100, 110, 800, 640);
+}
+
+void TestViewerWindow::fittedGeometry()
+{
+    QFETCH(QSize, wanted);
+    QFETCH(QRect, expected);
+    QCOMPARE(gv::fittedGeometry(wanted, QSize(640, 480), QRect(0, 30, 1000, 800)), expected);
+    QVERIFY(QRect(0, 30, 1000, 800).contains(expected));
+}
+
+void TestViewerWindow::windowFitsTheScreen()
+{
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    const QRect available = window.screen()->availableGeometry();
+    QCOMPARE(window.geometry(),
+             gv::fittedGeometry(window.wantedSize(), QSize(640, 480), available));
+    QVERIFY(available.contains(window.geometry()));
+    QVERIFY(window.width() <= available.width() * 4 / 5 ||
+            window.width() == window.wantedSize().width());
+    // The wanted size holds the whole page of samples beside the window's other parts.
+    QVERIFY(window.wantedSize().width() > window.sheet()->size().width());
+    QVERIFY(window.wantedSize().height() > window.sheet()->size().height());
+}
+
+void TestViewerWindow::pagesAreMadeWhenFirstShown()
+{
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    auto *pages = window.findChild<QTabWidget *>("Pages");
+    QVERIFY(pages);
+    QCOMPARE(pages->count(), 3);
+    QCOMPARE(pages->currentWidget()->objectName(), QStringLiteral("Samples"));
+    QVERIFY(!window.findChild<CharacterPage *>());
+    QVERIFY(!window.findChild<DetailsPage *>());
+    pages->setCurrentIndex(1);
+    QVERIFY(window.findChild<CharacterPage *>());
+    QCOMPARE(pages->currentWidget(), window.findChild<CharacterPage *>());
+    QVERIFY(!window.findChild<DetailsPage *>());
+    pages->setCurrentIndex(2);
+    QCOMPARE(pages->currentWidget(), window.findChild<DetailsPage *>());
+    QCOMPARE(pages->tabText(1), QStringLiteral("&Characters"));
+    // Made once: going back and forth keeps them.
+    auto *characters = window.findChild<CharacterPage *>();
+    pages->setCurrentIndex(0);
+    pages->setCurrentIndex(1);
+    QCOMPARE(window.findChild<CharacterPage *>(), characters);
+}
+
+void TestViewerWindow::characterPageShowsTheSelected()
+{
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(1);
+    auto *page = window.findChild<CharacterPage *>();
+    QVERIFY(page);
+    CharacterGridView *view = page->view();
+    QVERIFY(labelText(window, "CharacterCount").endsWith(" characters"));
+    QVERIFY(page->grid().count() > 3000);
+    // The first character is selected at the start.
+    QCOMPARE(view->selected(), 0);
+    QCOMPARE(labelText(window, "CharacterCode"), QStringLiteral("U+0020"));
+    QCOMPARE(labelText(window, "CharacterName"), QStringLiteral("SPACE"));
+
+    // A click on a cell selects it.
+    int a = 0;
+    while (page->grid().at(a).code != U'A')
+        ++a;
+    QCOMPARE(view->verticalScrollBar()->value(), 0);
+    const QRect cell = page->grid().cellRect(a, view->viewport()->width());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(view->selected(), a);
+    QCOMPARE(labelText(window, "CharacterCode"), QStringLiteral("U+0041"));
+    QCOMPARE(labelText(window, "CharacterName"), QStringLiteral("LATIN CAPITAL LETTER A"));
+    QVERIFY(!window.findChild<QLabel *>("CharacterByte")->isVisible());
+    const QPixmap large = window.findChild<QLabel *>("CharacterLarge")->pixmap();
+    QVERIFY(!large.isNull());
+
+    // The keys move the selection; End goes to the last character and scrolls it into view.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Right);
+    QCOMPARE(labelText(window, "CharacterCode"), QStringLiteral("U+0042"));
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(view->selected(), page->grid().count() - 1);
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+}
+
+void TestViewerWindow::characterPageOfABitmapFont()
+{
+    ViewerWindow window(loadFontFile(fixtures::WineCourier));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(1);
+    auto *page = window.findChild<CharacterPage *>();
+    QVERIFY(page);
+    int e = 0;
+    while (page->grid().at(e).code != 0xE9)
+        ++e;
+    page->view()->select(e);
+    QCOMPARE(labelText(window, "CharacterCode"), QStringLiteral("U+00E9"));
+    QCOMPARE(labelText(window, "CharacterName"), QStringLiteral("LATIN SMALL LETTER E WITH ACUTE"));
+    QCOMPARE(labelText(window, "CharacterByte"), QStringLiteral("1252 byte 0xE9: é"));
+}
+
+void TestViewerWindow::detailsPage()
+{
+    const QString file = QStringLiteral("/usr/share/wine/fonts/sserife.fon");
+    ViewerWindow window(loadFontFile(file));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(2);
+    QVERIFY(window.findChild<DetailsPage *>());
+    QCOMPARE(labelText(window, "DetailFamily"), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(labelText(window, "DetailOutlines"), QStringLiteral("Bitmaps only"));
+    // Each face of the file has its details; the chooser switches between them.
+    auto *faces = window.findChild<QComboBox *>("DetailsFace");
+    QVERIFY(faces);
+    QCOMPARE(faces->count(), 3);
+    const QString firstSizes = labelText(window, "DetailSizes");
+    faces->setCurrentIndex(2);
+    QVERIFY(labelText(window, "DetailSizes") != firstSizes);
+    QVERIFY(labelText(window, "DetailSizes").contains(" px"));
+}
+
+void TestViewerWindow::zoomsBitmapFaces()
+{
+    {
+        ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+        QVERIFY(!window.findChild<QComboBox *>("Zoom")); // outlines scale by themselves
+    }
+    ViewerWindow window(loadFontFile(fixtures::WineCourier));
+    auto *zoom = window.findChild<QComboBox *>("Zoom");
+    QVERIFY(zoom);
+    QCOMPARE(zoom->count(), 3);
+    const QSize plain = window.sheet()->size();
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(1);
+    const QSize plainCell = window.findChild<CharacterPage *>()->grid().cellSize();
+    zoom->setCurrentIndex(2);
+    QCOMPARE(window.sheet()->bitmapZoom(), 3);
+    QVERIFY(window.sheet()->size().height() > plain.height() * 3 / 2);
+    QCOMPARE(window.findChild<QScrollArea *>("Samples")->widget()->size(), window.sheet()->size());
+    QVERIFY(window.findChild<CharacterPage *>()->grid().cellSize().height() >
+            2 * plainCell.height());
+}
+
+void TestViewerWindow::opensAnotherFile()
+{
+    ViewerWindow window(loadFontFile(m_dir->filePath("missing.ttf")));
+    QVERIFY(!window.hasShownFont());
+    QString next = fixtures::WineCourier;
+    window.setFileChooser([&next](QWidget *) { return next; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // From the message window, Ctrl+O shows a font.
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(window.showsFont());
+    QVERIFY(window.hasShownFont());
+    QCOMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
+    QVERIFY(window.windowTitle().startsWith("Courier"));
+    QVERIFY(!window.findChild<QLabel *>("Message"));
+
+    // A file that cannot be shown is explained; the font shown stays.
+    next = m_dir->filePath("nothing.ttf");
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(window.showsFont());
+    QCOMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
+    QVERIFY(window.findChild<QLabel *>("OpenProblem")->isVisible());
+    QVERIFY(labelText(window, "OpenProblem").contains("does not exist"));
+
+    // Cancel changes nothing; the next good file replaces the font and the explanation.
+    next.clear();
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
+    next = fixtures::DejaVuSans;
+    QTest::keyClick(&window, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(labelText(window, "Family"), QStringLiteral("DejaVu Sans"));
+    QVERIFY(!window.findChild<QLabel *>("OpenProblem")->isVisible());
+    QCOMPARE(window.findChildren<QTabWidget *>().size(), 1);
+}
+
+void TestViewerWindow::dropsAFile()
+{
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    QVERIFY(window.acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(fixtures::WineCourier)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+    QTRY_COMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
+
+    // Anything but one local file is refused.
+    QMimeData two;
+    two.setUrls(
+        {QUrl::fromLocalFile(fixtures::DejaVuSans), QUrl::fromLocalFile(fixtures::DejaVuSerif)});
+    QDragEnterEvent refused(QPoint(10, 10), Qt::CopyAction, &two, Qt::LeftButton, Qt::NoModifier);
+    refused.setAccepted(false);
+    QApplication::sendEvent(&window, &refused);
+    QVERIFY(!refused.isAccepted());
+}
+
+void TestViewerWindow::escapeCloses()
+{
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::Key_Escape), QKeySequence(QKeySequence::Close)}) {
+        ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.findChild<QTabWidget *>("Pages")->setCurrentIndex(1); // focus may be anywhere
+        QTest::keySequence(&window, keys);
+        QVERIFY(!window.isVisible());
+    }
 }
 
 QTEST_MAIN(TestViewerWindow)

@@ -1,0 +1,256 @@
+#include "characterpage.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace gv {
+
+namespace {
+
+constexpr int LargePixels = 160;
+
+QLabel *factLabel(const QString &name, QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+CharacterGridView::CharacterGridView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    setObjectName(QStringLiteral("CharacterGrid"));
+    setAccessibleName(QStringLiteral("Characters of the font"));
+    setFocusPolicy(Qt::StrongFocus);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CharacterGridView::setGrid(const CharacterGrid *grid)
+{
+    m_grid = grid;
+    m_selected = -1;
+    verticalScrollBar()->setValue(0);
+    updateScrollBar();
+    viewport()->update();
+}
+
+void CharacterGridView::select(int index, bool scrollTo)
+{
+    if (!m_grid || index < 0 || index >= m_grid->count())
+        return;
+    if (index != m_selected) {
+        m_selected = index;
+        viewport()->update();
+        emit selectionChanged(index);
+    }
+    if (!scrollTo)
+        return;
+    // Keep the selected cell in view.
+    const QRect cell = m_grid->cellRect(index, viewport()->width());
+    QScrollBar *bar = verticalScrollBar();
+    if (cell.top() < bar->value())
+        bar->setValue(cell.top());
+    else if (cell.bottom() >= bar->value() + viewport()->height())
+        bar->setValue(cell.bottom() + 1 - viewport()->height());
+}
+
+void CharacterGridView::updateScrollBar()
+{
+    const int height = m_grid ? m_grid->height(viewport()->width()) : 0;
+    QScrollBar *bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, height - viewport()->height()));
+    bar->setPageStep(viewport()->height());
+    bar->setSingleStep(m_grid ? std::max(1, m_grid->cellSize().height() / 3) : 20);
+}
+
+void CharacterGridView::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(viewport());
+    if (!m_grid) {
+        painter.fillRect(event->rect(), Qt::white);
+        return;
+    }
+    const int top = verticalScrollBar()->value();
+    painter.translate(0, -top);
+    m_grid->paint(painter, event->rect().translated(0, top), viewport()->width(), m_selected);
+}
+
+void CharacterGridView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollBar();
+}
+
+void CharacterGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_grid || event->button() != Qt::LeftButton)
+        return;
+    const QPoint at = event->position().toPoint() + QPoint(0, verticalScrollBar()->value());
+    select(m_grid->indexAt(at, viewport()->width()));
+}
+
+void CharacterGridView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_grid || m_grid->count() == 0) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    const int columns = m_grid->columns(viewport()->width());
+    const int perPage = columns * std::max(1, viewport()->height() / m_grid->cellSize().height());
+    const int current = std::max(m_selected, 0);
+    int next = -1;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        next = current - 1;
+        break;
+    case Qt::Key_Right:
+        next = m_selected < 0 ? 0 : current + 1;
+        break;
+    case Qt::Key_Up:
+        next = current - columns;
+        break;
+    case Qt::Key_Down:
+        next = m_selected < 0 ? 0 : current + columns;
+        break;
+    case Qt::Key_PageUp:
+        next = current - perPage;
+        break;
+    case Qt::Key_PageDown:
+        next = current + perPage;
+        break;
+    case Qt::Key_Home:
+        next = 0;
+        break;
+    case Qt::Key_End:
+        next = m_grid->count() - 1;
+        break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    select(std::clamp(next, 0, m_grid->count() - 1));
+}
+
+CharacterPage::CharacterPage(const FontDocument &document, QWidget *parent)
+    : QWidget(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("Characters"));
+    auto *layout = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    if (m_document.faceCount() > 1) {
+        auto *label = new QLabel(QStringLiteral("F&ace:"), this);
+        m_faceBox = new QComboBox(this);
+        m_faceBox->setObjectName(QStringLiteral("CharacterFace"));
+        m_faceBox->setAccessibleName(QStringLiteral("Face"));
+        for (int i = 0; i < m_document.faceCount(); ++i) {
+            const FaceInfo &info = m_document.info(i);
+            m_faceBox->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(
+                (info.family + u' ' + info.style).trimmed()));
+        }
+        label->setBuddy(m_faceBox);
+        connect(m_faceBox, &QComboBox::currentIndexChanged, this, &CharacterPage::setFace);
+        top->addWidget(label);
+        top->addWidget(m_faceBox);
+    }
+    m_count = factLabel(QStringLiteral("CharacterCount"), this);
+    top->addWidget(m_count, 1);
+    layout->addLayout(top);
+
+    auto *body = new QHBoxLayout;
+    m_view = new CharacterGridView(this);
+    connect(m_view, &CharacterGridView::selectionChanged, this, &CharacterPage::showSelected);
+    body->addWidget(m_view, 1);
+    auto *side = new QVBoxLayout;
+    m_large = new QLabel(this);
+    m_large->setObjectName(QStringLiteral("CharacterLarge"));
+    m_large->setAccessibleName(QStringLiteral("The selected character, large"));
+    m_large->setFixedSize(LargePixels, LargePixels);
+    m_large->setFrameShape(QFrame::StyledPanel);
+    side->addWidget(m_large);
+    m_code = factLabel(QStringLiteral("CharacterCode"), this);
+    QFont big = m_code->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    m_code->setFont(big);
+    m_name = factLabel(QStringLiteral("CharacterName"), this);
+    m_byte = factLabel(QStringLiteral("CharacterByte"), this);
+    side->addWidget(m_code);
+    side->addWidget(m_name);
+    side->addWidget(m_byte);
+    side->addStretch(1);
+    auto *sideWidget = new QWidget(this);
+    sideWidget->setLayout(side);
+    sideWidget->setFixedWidth(LargePixels + 24);
+    body->addWidget(sideWidget);
+    layout->addLayout(body, 1);
+    rebuild();
+}
+
+CharacterPage::~CharacterPage() = default;
+
+void CharacterPage::setZoom(int zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    rebuild();
+}
+
+void CharacterPage::setFace(int face)
+{
+    if (face < 0 || face >= m_document.faceCount() || face == m_face)
+        return;
+    m_face = face;
+    if (m_faceBox)
+        m_faceBox->setCurrentIndex(face);
+    rebuild();
+}
+
+void CharacterPage::rebuild()
+{
+    const int selected = m_view->selected();
+    auto grid = std::make_unique<CharacterGrid>(m_document, m_face, m_zoom);
+    m_view->setGrid(grid.get());
+    m_grid = std::move(grid);
+    m_count->setText(m_grid->count() == 1 ? QStringLiteral("1 character")
+                                          : QStringLiteral("%1 characters").arg(m_grid->count()));
+    showSelected(-1);
+    // The view may not have its size yet: the grid starts at its top.
+    m_view->select(selected >= 0 && selected < m_grid->count() ? selected : 0, false);
+}
+
+void CharacterPage::showSelected(int index)
+{
+    if (index < 0 || index >= m_grid->count()) {
+        m_large->setPixmap(QPixmap());
+        m_code->clear();
+        m_name->clear();
+        m_byte->clear();
+        return;
+    }
+    const MappedCharacter &character = m_grid->at(index);
+    const CharacterFacts facts = describeCharacter(character.code, m_grid->codes());
+    m_large->setPixmap(QPixmap::fromImage(m_grid->large(index, LargePixels - 4)));
+    m_code->setText(facts.codePoint);
+    m_name->setText(facts.name);
+    m_byte->setText(facts.byte);
+    m_byte->setVisible(!facts.byte.isEmpty());
+    m_large->setAccessibleDescription(facts.codePoint + u' ' + facts.name);
+}
+
+} // namespace gv

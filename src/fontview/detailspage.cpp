@@ -1,0 +1,79 @@
+#include "detailspage.h"
+
+#include "fontdetails.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace gv {
+
+DetailsPage::DetailsPage(const FontDocument &document, QWidget *parent)
+    : QWidget(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("Details"));
+    auto *layout = new QVBoxLayout(this);
+    if (m_document.faceCount() > 1) {
+        auto *top = new QHBoxLayout;
+        auto *label = new QLabel(QStringLiteral("F&ace:"), this);
+        m_faceBox = new QComboBox(this);
+        m_faceBox->setObjectName(QStringLiteral("DetailsFace"));
+        m_faceBox->setAccessibleName(QStringLiteral("Face"));
+        for (int i = 0; i < m_document.faceCount(); ++i) {
+            const FaceInfo &info = m_document.info(i);
+            m_faceBox->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(
+                (info.family + u' ' + info.style).trimmed()));
+        }
+        label->setBuddy(m_faceBox);
+        connect(m_faceBox, &QComboBox::currentIndexChanged, this, &DetailsPage::setFace);
+        top->addWidget(label);
+        top->addWidget(m_faceBox);
+        top->addStretch(1);
+        layout->addLayout(top);
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    layout->addWidget(m_scroll, 1);
+    setFace(0);
+}
+
+void DetailsPage::setFace(int face)
+{
+    if (face < 0 || face >= m_document.faceCount() || face == m_face)
+        return;
+    m_face = face;
+    if (m_faceBox)
+        m_faceBox->setCurrentIndex(face);
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    for (const Detail &detail : faceDetails(m_document, face)) {
+        auto *value = new QLabel(page);
+        value->setObjectName(QStringLiteral("Detail") + detail.key);
+        value->setWordWrap(true);
+        value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        if (detail.kind == Detail::Link) {
+            // The address is the font's own text: escaped, and shown as it stands.
+            const QString escaped = detail.value.toHtmlEscaped();
+            value->setTextFormat(Qt::RichText);
+            value->setText(QStringLiteral("<a href=\"%1\">%1</a>").arg(escaped));
+            value->setOpenExternalLinks(true);
+            value->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        } else {
+            value->setTextFormat(Qt::PlainText);
+            value->setText(detail.value);
+            value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        }
+        value->setAccessibleName(detail.label);
+        auto *label = new QLabel(detail.label + u':', page);
+        label->setBuddy(value);
+        form->addRow(label, value);
+    }
+    m_scroll->setWidget(page);
+}
+
+} // namespace gv
