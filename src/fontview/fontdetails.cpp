@@ -176,10 +176,6 @@ QList<Detail> faceDetails(const FontDocument &document, int index)
     add(QStringLiteral("VendorUrl"), QStringLiteral("Vendor's web page"), name(11), Detail::Link);
     add(QStringLiteral("Copyright"), QStringLiteral("Copyright"), info.copyright);
     add(QStringLiteral("Trademark"), QStringLiteral("Trademark"), name(7));
-    add(QStringLiteral("Description"), QStringLiteral("Description"), fontNameEntry(face, 10, true),
-        Detail::Paragraphs);
-    add(QStringLiteral("Licence"), QStringLiteral("Licence"), fontNameEntry(face, 13, true),
-        Detail::Paragraphs);
     add(QStringLiteral("LicenceUrl"), QStringLiteral("Licence's web page"), name(14), Detail::Link);
 
     add(QStringLiteral("Glyphs"), QStringLiteral("Glyphs"),
@@ -224,6 +220,11 @@ QList<Detail> faceDetails(const FontDocument &document, int index)
         QStringLiteral("%1 (%2 bytes)")
             .arg(displayFileName(document.fontFile()),
                  QLocale::system().toString(qlonglong(document.data().size()))));
+    // The long texts last, so that they do not push the short facts out of sight.
+    add(QStringLiteral("Description"), QStringLiteral("Description"), fontNameEntry(face, 10, true),
+        Detail::Paragraphs);
+    add(QStringLiteral("Licence"), QStringLiteral("Licence"), fontNameEntry(face, 13, true),
+        Detail::Paragraphs);
     return details;
 }
 

@@ -66,7 +66,8 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
         line.baseline = std::max(metrics.ascent, labelMetrics.ascent());
         line.height = line.baseline + std::max(metrics.descent, labelMetrics.descent());
         line.width = metrics.width;
-        width = std::max(width, m_textLeft + metrics.width + metrics.width / 20);
+        line.right = m_textLeft + metrics.width + metrics.width / 20;
+        width = std::max(width, line.right);
         y += line.height + LineGap;
         m_lines.push_back(line);
     };
@@ -89,7 +90,8 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
         heading.top = y;
         heading.baseline = headingMetrics.ascent();
         heading.height = headingMetrics.height();
-        width = std::max(width, Margin + headingMetrics.horizontalAdvance(heading.text) + Margin);
+        heading.right = Margin + headingMetrics.horizontalAdvance(heading.text) + Margin;
+        width = std::max(width, heading.right);
         y += heading.height + LineGap * 2;
         m_lines.push_back(heading);
 
@@ -113,6 +115,16 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
     }
     m_size = QSize(std::max(width, 200), y + Margin);
     m_rendered.resize(m_lines.size());
+}
+
+int FontSheet::widthWithin(int limit) const
+{
+    int width = 0;
+    for (const Line &line : m_lines) {
+        if (line.right <= limit)
+            width = std::max(width, line.right);
+    }
+    return std::min(width, m_size.width());
 }
 
 const RenderedText &FontSheet::rendered(int index) const

@@ -53,6 +53,7 @@ public:
         int baseline = 0; // from top
         int width = 0;    // estimated, of the text alone
         int zoom = 1;     // the rendered text is drawn this many times larger
+        int right = 0;    // where the line ends on the page, with room after it
     };
 
     // dpi converts points to pixels; labelFont draws headings and size labels; bitmapZoom
@@ -60,6 +61,9 @@ public:
     FontSheet(const FontDocument &document, double dpi, const QFont &labelFont, int bitmapZoom = 1);
 
     QSize size() const { return m_size; }
+    // The page's width when the lines wider than limit are let go: what a window as wide as
+    // the screen can show of it uncut.
+    int widthWithin(int limit) const;
     int bitmapZoom() const { return m_bitmapZoom; }
     const std::vector<Line> &lines() const { return m_lines; }
     // Paints the part of the page within exposed, on white.

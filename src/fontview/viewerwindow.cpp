@@ -108,7 +108,7 @@ enum Page
 
 } // namespace
 
-QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &available)
+QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &available, int uncut)
 {
     const int mostWidth = available.width() * 4 / 5;
     const int mostHeight = available.height() * 4 / 5;
@@ -116,6 +116,8 @@ QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &ava
     // A line that fits the screen is not cut, even when that takes more than 80%.
     if (wanted.width() > mostWidth && wanted.width() <= available.width())
         width = wanted.width();
+    if (uncut > width && uncut <= available.width())
+        width = uncut;
     int height = std::min(std::max(wanted.height(), minimum.height()), mostHeight);
     width = std::min(width, available.width());
     height = std::min(height, available.height());
@@ -349,6 +351,14 @@ QSize ViewerWindow::wantedSize() const
                        m_sheet->size().height() + frame + scrollBar + tabFrame + margins.top() +
                        margins.bottom();
     return QSize(std::max(width, m_header->sizeHint().width()), height);
+}
+
+int ViewerWindow::uncutWidth(int screenWidth) const
+{
+    if (!m_sheet)
+        return 0;
+    const int around = wantedSize().width() - m_sheet->size().width();
+    return around + m_sheet->widthWithin(screenWidth - around);
 }
 
 void ViewerWindow::setZoom(int zoom)

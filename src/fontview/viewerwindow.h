@@ -24,10 +24,11 @@ class DetailsPage;
 class SheetWidget;
 
 // Where a window whose content wants the given size goes on a screen's available area:
-// about 80% of the area, centred; narrower or lower when the content needs less (never
-// below minimum), and as wide as the content when that fits the area, so that no line
-// that could be seen whole is cut at the window's edge.
-QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &available);
+// at most about 80% of the area, centred; smaller when the content needs less (never below
+// minimum). uncut is the width that shows whole every line that can be shown whole on
+// the area; the window is that wide even where that takes more than 80%.
+QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &available,
+                     int uncut = 0);
 
 // The viewer's window: what the font file is (family, style, format, version, copyright,
 // file), an Install button (or "Installed" when the same font is installed already), and
@@ -61,6 +62,8 @@ public:
 
     // The size the window wants to show its content whole.
     QSize wantedSize() const;
+    // The width that shows whole every line of samples no wider than the screen.
+    int uncutWidth(int screenWidth) const;
 
 public slots:
     // Copies the font into the fonts folder and refreshes the font cache.

@@ -111,6 +111,10 @@ void TestFontSheet::outlineFaceWaterfall()
     // The page is as wide as its widest line: the window can show it whole.
     QVERIFY(sheet.size().width() >= lines[10].width);
     QVERIFY(sheet.size().height() > lines[10].top + lines[10].height);
+    // On a narrower screen the page is as wide as the widest line that still fits.
+    QCOMPARE(sheet.widthWithin(100000), sheet.size().width());
+    QCOMPARE(sheet.widthWithin(lines[7].right), lines[7].right);
+    QCOMPARE(sheet.widthWithin(lines[8].right - 1), lines[7].right);
 
     // Ink lands in each text line's band, and scales with the size.
     const QImage page = paintWhole(sheet);

@@ -175,23 +175,32 @@ void TestViewerWindow::installedStateFromContent()
 void TestViewerWindow::fittedGeometry_data()
 {
     QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<int>("uncut");
     QTest::addColumn<QRect>("expected");
     // On an available area of 1000 x 800 at (0, 30), below a panel; minimum 640 x 480,
     // 80% of the area is 800 x 640.
     QTest::newRow("small content: the minimum, centred")
-        << QSize(300, 200) << QRect(180, 190, 640, 480);
-    QTest::newRow("medium content: its own size") << QSize(700, 600) << QRect(150, 130, 700, 600);
-    QTest::newRow("tall content: 80% high") << QSize(700, 3000) << QRect(150, 110, 700, 640);
+        << QSize(300, 200) << 0 << QRect(180, 190, 640, 480);
+    QTest::newRow("medium content: its own size")
+        << QSize(700, 600) << 700 << QRect(150, 130, 700, 600);
+    QTest::newRow("tall content: 80% high") << QSize(700, 3000) << 700 << QRect(150, 110, 700, 640);
     QTest::newRow("wide line that fits the screen: not cut")
-        << QSize(950, 500) << QRect(25, 180, 950, 500);
-    QTest::newRow("wider than the screen: 80%") << QSize(2300, 3000) << QRect(100, 110, 800, 640);
+        << QSize(950, 500) << 0 << QRect(25, 180, 950, 500);
+    // The largest lines are wider than any screen; the ones that fit it are not cut.
+    QTest::newRow("lines wider than the screen, others not cut")
+        << QSize(2300, 600) << 980 << QRect(10, 130, 980, 600);
+    QTest::newRow("lines wider than the screen, the others narrow")
+        << QSize(2300, 600) << 500 << QRect(100, 130, 800, 600);
+    QTest::newRow("wider than the screen: 80%")
+        << QSize(2300, 3000) << 0 << QRect(100, 110, 800, 640);
 }
 
 void TestViewerWindow::fittedGeometry()
 {
     QFETCH(QSize, wanted);
+    QFETCH(int, uncut);
     QFETCH(QRect, expected);
-    QCOMPARE(gv::fittedGeometry(wanted, QSize(640, 480), QRect(0, 30, 1000, 800)), expected);
+    QCOMPARE(gv::fittedGeometry(wanted, QSize(640, 480), QRect(0, 30, 1000, 800), uncut), expected);
     QVERIFY(QRect(0, 30, 1000, 800).contains(expected));
 }
 
