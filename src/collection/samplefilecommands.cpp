@@ -4,7 +4,7 @@
 #include "collection/sampletable.h"
 #include "platform/errors.h"
 #include "platform/filedialog.h"
-#include "platform/fileio.h"
+#include "platform/fs/io.h"
 #include "platform/uiservices.h"
 
 #include <utility>
@@ -51,7 +51,7 @@ int SampleFileCommands::saveAs()
     m_dialog.fileName = withDefaultExtension(m_dialog.fileName);
     const QString target = m_dialog.fileName;
 
-    if (canOpenForReading(target)) {
+    if (fs::canOpenForReading(target)) {
         const int answer =
             m_ui.messageBox(OverwritePrompt, MsgStyle::OkCancelExclamation, OverwriteTitle);
         if (answer != MsgAnswer::Ok)
@@ -60,7 +60,7 @@ int SampleFileCommands::saveAs()
 
     // Written beside the target and put in its place only when complete: a failure leaves
     // the old file whole, and it is the failure itself that is reported.
-    return finish(replaceFile(target, writeSampleFile(m_table)));
+    return finish(fs::replaceFile(target, writeSampleFile(m_table)));
 }
 
 int SampleFileCommands::open()
@@ -73,7 +73,7 @@ int SampleFileCommands::open()
     // leaves the collection, its page and the boxes as they were.
     SampleLineSplitter splitter(SampleTable::Rows);
     {
-        InputFile file;
+        fs::InputFile file;
         if (const int err = file.open(m_dialog.fileName))
             return finish(err);
         QByteArray chunk;

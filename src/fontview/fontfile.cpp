@@ -4,7 +4,7 @@
 #include "platform/errors.h"
 #include "platform/filenames.h"
 #include "platform/fontresource.h"
-#include "platform/regularfile.h"
+#include "platform/fs/io.h"
 #include "platform/sfnt.h"
 
 #include FT_SFNT_NAMES_H
@@ -26,9 +26,14 @@ QString quoted(const QString &path)
 }
 
 // Why a path gave no bytes, in words.
-QString fileProblemText(const QString &path, const FileBytes &read)
+QString fileProblemText(const QString &path, const fs::FileBytes &read)
 {
+    using fs::FileProblem;
     switch (read.problem) {
+    case FileProblem::TooLarge:
+        return QStringLiteral("The file %1 is too large to be a font (%2 MB).")
+            .arg(quoted(path))
+            .arg(read.size >> 20);
     case FileProblem::Missing:
         return QStringLiteral("The file %1 does not exist.").arg(quoted(path));
     case FileProblem::Folder:
@@ -48,15 +53,10 @@ QString fileProblemText(const QString &path, const FileBytes &read)
 // Reads a whole file for viewing; on failure returns a message.
 std::optional<QByteArray> readFontBytes(const QString &path, QString &error)
 {
-    const FileBytes read = readRegularFile(path, MaxFontFileBytes);
+    // The size is checked before a byte is read: a huge file is refused at once.
+    const fs::FileBytes read = fs::readFile(path, MaxFontFileBytes);
     if (read.error != 0) {
         error = fileProblemText(path, read);
-        return std::nullopt;
-    }
-    if (!read.complete()) {
-        error = QStringLiteral("The file %1 is too large to be a font (%2 MB).")
-                    .arg(quoted(path))
-                    .arg(read.size >> 20);
         return std::nullopt;
     }
     if (read.data.isEmpty()) {

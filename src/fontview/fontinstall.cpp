@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/filenames.h"
-#include "platform/regularfile.h"
+#include "platform/fs/io.h"
 
 #include <QDir>
 #include <QSet>
@@ -72,15 +72,15 @@ InstallResult installFontFile(const QByteArray &data, const QString &fileName,
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     for (int n = 1; n <= MaxNameAttempts; ++n) {
         const QString candidate = base + numberedName(fileName, n);
-        const FileBytes existing = readRegularFile(candidate, data.size() + 1);
-        if (existing.problem == FileProblem::None && existing.complete() && existing.data == data) {
+        const fs::FileBytes existing = fs::readFile(candidate, data.size());
+        if (existing.problem == fs::FileProblem::None && existing.data == data) {
             result.installedPath = candidate;
             result.alreadyThere = true;
             return result;
         }
-        if (existing.problem != FileProblem::Missing)
+        if (existing.problem != fs::FileProblem::Missing)
             continue; // taken by something else
-        const int err = writeNewFile(candidate, data);
+        const int err = fs::createNewFile(candidate, data);
         if (err == Err::FileAlreadyExists)
             continue; // taken meanwhile
         result.error = err;
@@ -137,8 +137,8 @@ QString fileWithContent(const QByteArray &data, const QStringList &files)
         if (::stat(encodeFileName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
             st.st_size != data.size())
             continue;
-        const FileBytes existing = readRegularFile(file, data.size() + 1);
-        if (existing.problem == FileProblem::None && existing.complete() && existing.data == data)
+        const fs::FileBytes existing = fs::readFile(file, data.size());
+        if (existing.problem == fs::FileProblem::None && existing.data == data)
             return file;
     }
     return QString();

@@ -9,6 +9,8 @@ QString standardErrorText(int code)
     switch (code) {
     case Err::Overflow:
         return QStringLiteral("Overflow");
+    case Err::OutOfMemory:
+        return QStringLiteral("Out of memory");
     case Err::TypeMismatch:
         return QStringLiteral("Type mismatch");
     case Err::BadFileNameOrNumber:

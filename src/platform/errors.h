@@ -9,6 +9,7 @@ namespace gv {
 namespace Err {
 inline constexpr int None = 0;
 inline constexpr int Overflow = 6;
+inline constexpr int OutOfMemory = 7;
 inline constexpr int TypeMismatch = 13;
 inline constexpr int BadFileNameOrNumber = 52;
 inline constexpr int FileNotFound = 53;

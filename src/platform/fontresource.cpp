@@ -1,7 +1,7 @@
 #include "fontresource.h"
 
 #include "filenames.h"
-#include "regularfile.h"
+#include "fs/io.h"
 #include "sfnt.h"
 
 #include <QList>
@@ -74,11 +74,11 @@ bool CreateScalableFontResourceA(quint32 hidden, const QString &fontResourcePath
     if (!absolute.startsWith('/'))
         return false;
 
-    const FileBytes head = readRegularFile(decodeFileName(absolute), SfntHeadBytes);
+    const fs::FileBytes head = fs::readFileStart(decodeFileName(absolute), SfntHeadBytes);
     if (head.error != 0 || identifySfnt(head.data, head.size) == SfntKind::None)
         return false;
 
-    return writeNewFile(fontResourcePath, formatFontResource(absolute, hidden != 0)) == 0;
+    return fs::createNewFile(fontResourcePath, formatFontResource(absolute, hidden != 0)) == 0;
 }
 
 bool looksLikeFontResource(QByteArrayView data)

@@ -1,25 +1,25 @@
 #include "profile.h"
 
 #include "codepage.h"
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include "fs/io.h"
 
 #include <algorithm>
 #include <optional>
-#include <vector>
+#include <utility>
 
 namespace gv {
 
 namespace {
+
+// A settings file larger than this is not a settings file: it is neither read nor rewritten.
+constexpr qint64 MaxProfileBytes = qint64(256) << 20;
 
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
 }
 
-QByteArray trimBlanks(QByteArrayView bytes)
+QByteArrayView trimBlanks(QByteArrayView bytes)
 {
     qsizetype begin = 0;
     qsizetype end = bytes.size();
@@ -27,7 +27,7 @@ QByteArray trimBlanks(QByteArrayView bytes)
         ++begin;
     while (end > begin && isBlank(bytes[end - 1]))
         --end;
-    return bytes.sliced(begin, end - begin).toByteArray();
+    return bytes.sliced(begin, end - begin);
 }
 
 bool isQuote(char c)
@@ -40,13 +40,46 @@ bool enclosedInQuotes(QByteArrayView value)
     return value.size() >= 2 && isQuote(value.front()) && value.back() == value.front();
 }
 
-// One line of the file: its bytes without the line end, and the line end itself ("\r\n",
-// "\n" or nothing for a last line without one), so untouched lines are written back as
-// they were read.
+// One line of the file, as positions in its bytes: the text runs from start to textEnd,
+// the line end ("\r\n", "\n", a CR that ends the file, or nothing) from textEnd to end.
+// Nothing is copied, so a file of millions of lines costs no more than its bytes.
 struct Line
 {
-    QByteArray text;
-    QByteArray end;
+    qsizetype start = 0;
+    qsizetype textEnd = 0;
+    qsizetype end = 0;
+
+    bool hasLineEnd() const { return end > textEnd; }
+};
+
+class LineScanner
+{
+public:
+    explicit LineScanner(QByteArrayView bytes, qsizetype from = 0) : m_bytes(bytes), m_pos(from) {}
+
+    bool next(Line &line)
+    {
+        const qsizetype size = m_bytes.size();
+        if (m_pos >= size)
+            return false;
+        line.start = m_pos;
+        const qsizetype newline = m_bytes.indexOf('\n', m_pos);
+        if (newline < 0) {
+            // A CR that ends the file ends its last line, as CR LF would: the line reads
+            // the same before and after a write that puts a line behind it.
+            line.end = size;
+            line.textEnd = m_bytes[size - 1] == '\r' ? size - 1 : size;
+        } else {
+            line.end = newline + 1;
+            line.textEnd = newline > m_pos && m_bytes[newline - 1] == '\r' ? newline - 1 : newline;
+        }
+        m_pos = line.end;
+        return true;
+    }
+
+private:
+    QByteArrayView m_bytes;
+    qsizetype m_pos;
 };
 
 enum class LineKind
@@ -59,18 +92,19 @@ enum class LineKind
 struct ParsedLine
 {
     LineKind kind = LineKind::Other;
-    QString name;     // section or key name, blanks removed
-    QByteArray value; // entries only: the value, blanks and outer quotes removed
+    QByteArrayView name;  // section or key name, blanks removed
+    QByteArrayView value; // entries only: the value, blanks and outer quotes removed
+    QByteArrayView key;   // entries only: the text before "=", blanks removed
 };
 
-ParsedLine parse(const QByteArray &text)
+ParsedLine parse(QByteArrayView text)
 {
-    const QByteArray trimmed = trimBlanks(text);
+    const QByteArrayView trimmed = trimBlanks(text);
     ParsedLine parsed;
     if (trimmed.startsWith('[')) {
         const qsizetype close = trimmed.indexOf(']');
         parsed.kind = LineKind::Section;
-        parsed.name = fromAnsi(trimBlanks(trimmed.mid(1, close < 0 ? -1 : close - 1)));
+        parsed.name = trimBlanks(close < 0 ? trimmed.sliced(1) : trimmed.sliced(1, close - 1));
         return parsed;
     }
     if (trimmed.startsWith(';'))
@@ -79,108 +113,160 @@ ParsedLine parse(const QByteArray &text)
     if (equals < 0)
         return parsed;
     parsed.kind = LineKind::Entry;
-    parsed.name = fromAnsi(trimBlanks(trimmed.first(equals)));
+    parsed.name = parsed.key = trimBlanks(trimmed.first(equals));
     parsed.value = trimBlanks(trimmed.sliced(equals + 1));
     if (enclosedInQuotes(parsed.value))
         parsed.value = parsed.value.sliced(1, parsed.value.size() - 2);
     return parsed;
 }
 
-std::vector<Line> splitLines(const QByteArray &bytes)
+bool isAscii(QByteArrayView bytes)
 {
-    std::vector<Line> lines;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        const qsizetype newline = bytes.indexOf('\n', start);
-        if (newline < 0) {
-            // A CR that ends the file ends its last line, as CR LF would: the line reads
-            // the same before and after a write that puts a line behind it.
-            Line last{bytes.sliced(start), {}};
-            if (last.text.endsWith('\r')) {
-                last.text.chop(1);
-                last.end = "\r";
-            }
-            lines.push_back(last);
-            break;
-        }
-        qsizetype textEnd = newline;
-        if (textEnd > start && bytes[textEnd - 1] == '\r')
-            --textEnd;
-        lines.push_back(
-            {bytes.sliced(start, textEnd - start), bytes.sliced(textEnd, newline + 1 - textEnd)});
-        start = newline + 1;
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
     }
-    return lines;
+    return true;
 }
 
-bool sameName(const QString &a, const QString &b)
+// A name the file holds and a name asked for, compared without regard to case. Each
+// Windows-1252 byte is one character, so names of different byte lengths never match and
+// cost no conversion; plain ASCII is compared as bytes.
+class NameMatcher
 {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
+public:
+    explicit NameMatcher(const QString &name)
+        : m_name(name), m_bytes(toAnsi(name)), m_ascii(isAscii(m_bytes))
+    {}
 
-// Where a key was found, or where the section that should hold it ends.
-struct Location
-{
-    std::optional<std::size_t> entry;         // the key's line
-    std::optional<std::size_t> lastOfSection; // the section's header or its last entry
+    bool matches(QByteArrayView candidate) const
+    {
+        if (candidate.size() != m_bytes.size())
+            return false;
+        if (m_ascii && isAscii(candidate))
+            return qstrnicmp(candidate.data(), candidate.size(), m_bytes.constData(),
+                             m_bytes.size()) == 0;
+        return fromAnsi(candidate).compare(m_name, Qt::CaseInsensitive) == 0;
+    }
+
+private:
+    QString m_name;
+    QByteArray m_bytes;
+    bool m_ascii;
 };
 
-Location locate(const std::vector<Line> &lines, const QString &section, const QString &key)
+// What one pass over the file finds for a section and key.
+struct Found
 {
-    Location found;
+    std::optional<Line> entry;         // the key's line
+    std::optional<Line> lastOfSection; // the section's header or its last entry
+    std::optional<Line> lastLine;      // the file's last line (when the section was not found)
+    QByteArray newline = "\n";         // the file's own line end, or the platform's
+};
+
+// The start of the next line at or after `from` whose first character other than blanks is
+// "[", or -1. Searching for "[" skips the lines in between at the speed of memchr.
+qsizetype nextBracketLine(QByteArrayView bytes, qsizetype from)
+{
+    for (qsizetype bracket = bytes.indexOf('[', from); bracket >= 0;
+         bracket = bytes.indexOf('[', bracket + 1)) {
+        qsizetype k = bracket;
+        while (k > from && isBlank(bytes[k - 1]))
+            --k;
+        if (k == from || bytes[k - 1] == '\n')
+            return k;
+    }
+    return -1;
+}
+
+// The file's last line, as LineScanner reads it.
+std::optional<Line> lastLineOf(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return std::nullopt;
+    const qsizetype start = bytes.size() >= 2 ? bytes.lastIndexOf('\n', bytes.size() - 2) + 1 : 0;
+    LineScanner scanner(bytes, start);
+    Line line;
+    scanner.next(line);
+    return line;
+}
+
+Found locate(QByteArrayView bytes, const QString &section, const QString &key)
+{
+    const NameMatcher sectionName(section);
+    const NameMatcher keyName(key);
+    Found found;
+    const qsizetype firstNewline = bytes.indexOf('\n');
+    if (firstNewline >= 0)
+        found.newline = firstNewline > 0 && bytes[firstNewline - 1] == '\r' ? "\r\n" : "\n";
+
+    // Outside the section only a header that names it matters; inside it, entries until the
+    // next header. The first section of that name is the one that counts, so the search
+    // ends where it ends.
     bool inSection = false;
-    bool sectionSeen = false;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const ParsedLine parsed = parse(lines[i].text);
-        if (parsed.kind == LineKind::Section) {
-            // The first section of that name is the one that counts.
-            if (sectionSeen)
-                inSection = false;
-            else if (sameName(parsed.name, section)) {
-                inSection = sectionSeen = true;
-                found.lastOfSection = i;
-            } else {
-                inSection = false;
+    qsizetype pos = 0;
+    Line line;
+    for (;;) {
+        if (!inSection) {
+            pos = nextBracketLine(bytes, pos);
+            if (pos < 0)
+                break;
+        }
+        LineScanner scanner(bytes, pos);
+        if (!scanner.next(line))
+            break;
+        pos = line.end;
+        const QByteArrayView text = bytes.sliced(line.start, line.textEnd - line.start);
+        qsizetype first = 0;
+        while (first < text.size() && isBlank(text[first]))
+            ++first;
+        if (first < text.size() && text[first] == '[') {
+            if (inSection)
+                return found;
+            if (sectionName.matches(parse(text).name)) {
+                inSection = true;
+                found.lastOfSection = line;
             }
             continue;
         }
-        if (!inSection || parsed.kind != LineKind::Entry)
+        // An entry of the section: "name = value"; only its name is looked at here.
+        if (first == text.size() || text[first] == ';')
             continue;
-        found.lastOfSection = i;
-        if (sameName(parsed.name, key)) {
-            found.entry = i;
+        const qsizetype equals = text.indexOf('=', first);
+        if (equals < 0)
+            continue;
+        found.lastOfSection = line;
+        if (keyName.matches(trimBlanks(text.sliced(first, equals - first)))) {
+            found.entry = line;
             return found;
         }
     }
+    if (!found.lastOfSection)
+        found.lastLine = lastLineOf(bytes);
     return found;
 }
 
-// Reads the whole file; nullopt when it exists but cannot be read. A missing file reads
-// as empty.
-std::optional<QByteArray> readFile(const QString &fileName)
+// Reads the whole file; nullopt when it exists but cannot be read (or is far too large to
+// be a settings file). A missing file reads as empty.
+std::optional<QByteArray> readProfile(const QString &fileName)
 {
-    const QFileInfo info(fileName);
-    if (!info.exists())
+    fs::FileBytes read = fs::readFile(fileName, MaxProfileBytes);
+    if (read.problem == fs::FileProblem::Missing)
         return QByteArray();
-    if (!info.isFile())
+    if (read.error != 0)
         return std::nullopt;
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    return std::move(read.data);
 }
 
-// Gives a line a line end before a line is put behind it (only the file's last line can
-// lack one); a CR that ends the file only gains its LF.
-void endLastLine(Line &line, const QByteArray &newline)
+// The line end a last line gets before a line is put behind it: the file's own, or only the
+// LF after a CR that ends the file.
+QByteArray closingLineEnd(QByteArrayView bytes, const Line &line, const QByteArray &newline)
 {
-    if (line.end.isEmpty())
-        line.end = newline;
-    else if (!line.end.endsWith('\n'))
-        line.end += '\n';
+    if (!line.hasLineEnd())
+        return newline;
+    if (bytes[line.end - 1] != '\n')
+        return "\n";
+    return {};
 }
 
 bool storable(const QString &text)
@@ -198,11 +284,13 @@ std::uint32_t GetPrivateProfileStringA(const QString &section, const QString &ke
     while (!value.isEmpty() && isBlank(value.back()))
         value.chop(1);
 
-    if (const std::optional<QByteArray> bytes = readFile(fileName)) {
-        const std::vector<Line> lines = splitLines(*bytes);
-        const Location found = locate(lines, section.trimmed(), key.trimmed());
-        if (found.entry)
-            value = parse(lines[*found.entry].text).value;
+    if (const std::optional<QByteArray> bytes = readProfile(fileName)) {
+        const Found found = locate(*bytes, section.trimmed(), key.trimmed());
+        if (found.entry) {
+            const Line &line = *found.entry;
+            value = parse(QByteArrayView(*bytes).sliced(line.start, line.textEnd - line.start))
+                        .value.toByteArray();
+        }
     }
 
     const qsizetype capacity = std::min<qsizetype>(size, returned.size());
@@ -224,19 +312,12 @@ bool WritePrivateProfileStringA(const QString &section, const QString &key, cons
         keyName.contains(u'=') || keyName.startsWith(u'[') || keyName.startsWith(u';'))
         return false;
 
-    const std::optional<QByteArray> bytes = readFile(fileName);
-    if (!bytes)
+    const std::optional<QByteArray> read = readProfile(fileName);
+    if (!read)
         return false;
-    std::vector<Line> lines = splitLines(*bytes);
-
-    // New lines follow the file's own line ends; a new file gets the platform's.
-    QByteArray newline = "\n";
-    for (const Line &line : lines) {
-        if (line.end.endsWith('\n')) {
-            newline = line.end;
-            break;
-        }
-    }
+    const QByteArrayView bytes(*read);
+    const Found found = locate(bytes, sectionName, keyName);
+    const QByteArray &newline = found.newline;
 
     QByteArray storedValue = toAnsi(value);
     const bool wouldChange =
@@ -245,42 +326,37 @@ bool WritePrivateProfileStringA(const QString &section, const QString &key, cons
     if (wouldChange)
         storedValue = '"' + storedValue + '"';
 
-    const Location found = locate(lines, sectionName, keyName);
+    // The new content is the old bytes with one stretch replaced or inserted.
+    QByteArray contents;
+    contents.reserve(bytes.size() + storedValue.size() + keyName.size() + sectionName.size() + 16);
     if (found.entry) {
         // Keep the key as the file spells it; only the value changes.
-        Line &line = lines[*found.entry];
-        const QByteArray keyText = trimBlanks(line.text.first(line.text.indexOf('=')));
-        line.text = keyText + '=' + storedValue;
+        const Line &line = *found.entry;
+        const ParsedLine parsed = parse(bytes.sliced(line.start, line.textEnd - line.start));
+        contents.append(bytes.first(line.start));
+        contents.append(parsed.key);
+        contents.append('=');
+        contents.append(storedValue);
+        contents.append(bytes.sliced(line.textEnd));
+    } else if (found.lastOfSection) {
+        const Line &line = *found.lastOfSection;
+        contents.append(bytes.first(line.end));
+        contents.append(closingLineEnd(bytes, line, newline));
+        contents.append(toAnsi(keyName) + '=' + storedValue + newline);
+        contents.append(bytes.sliced(line.end));
     } else {
-        const Line entry{toAnsi(keyName) + '=' + storedValue, newline};
-        if (found.lastOfSection) {
-            Line &previous = lines[*found.lastOfSection];
-            endLastLine(previous, newline);
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*found.lastOfSection + 1),
-                         entry);
-        } else {
-            if (!lines.empty()) {
-                endLastLine(lines.back(), newline);
-                if (!trimBlanks(lines.back().text).isEmpty())
-                    lines.push_back({{}, newline});
-            }
-            lines.push_back({'[' + toAnsi(sectionName) + ']', newline});
-            lines.push_back(entry);
+        contents.append(bytes);
+        if (found.lastLine) {
+            const Line &last = *found.lastLine;
+            contents.append(closingLineEnd(bytes, last, newline));
+            if (!trimBlanks(bytes.sliced(last.start, last.textEnd - last.start)).isEmpty())
+                contents.append(newline);
         }
+        contents.append('[' + toAnsi(sectionName) + ']' + newline);
+        contents.append(toAnsi(keyName) + '=' + storedValue + newline);
     }
-
-    QByteArray contents;
-    for (const Line &line : lines)
-        contents += line.text + line.end;
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(contents) != contents.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    // Written beside the old file and put in its place only once whole and on the disk.
+    return fs::replaceFile(fileName, contents) == 0;
 }
 
 } // namespace gv

@@ -115,9 +115,10 @@ struct Harness
 constexpr int ChildSetupFailed = 250;
 
 // Runs `body` in a child process and returns its exit status (or -1). The child may get a
-// file-size limit (writes past it fail with EFBIG rather than killing it) and, when the
-// tests run as root, who may write anywhere, becomes the unprivileged `owner` so that file
-// modes apply.
+// file-size limit, with SIGXFSZ at its default (ending the process), as a user's shell
+// gives it: the program itself must make writes past the limit fail instead. When the
+// tests run as root, who may write anywhere, the child becomes the unprivileged `owner`
+// so that file modes apply.
 int runInChild(const std::function<int()> &body, rlim_t fileSizeLimit = RLIM_INFINITY,
                uid_t owner = 0)
 {
@@ -126,7 +127,7 @@ int runInChild(const std::function<int()> &body, rlim_t fileSizeLimit = RLIM_INF
         return -1;
     if (pid == 0) {
         if (fileSizeLimit != RLIM_INFINITY) {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit{fileSizeLimit, fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
                 _exit(ChildSetupFailed);

@@ -6,6 +6,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 using namespace gv;
 
 namespace {
@@ -59,6 +65,8 @@ private slots:
     void folderInsteadOfAFile();
     void writeIntoAMissingFolderFails();
     void garbageFile();
+    void writeOnFullDiskKeepsOldFile();
+    void manyLinesOneKeyChanged();
 };
 
 void TestProfile::read_data()
@@ -401,6 +409,50 @@ void TestProfile::garbageFile()
     const QByteArray after = fileBytes(path);
     QVERIFY(after.startsWith(garbage));
     QCOMPARE(readDir(path), QStringLiteral("/fonts"));
+}
+
+void TestProfile::writeOnFullDiskKeepsOldFile()
+{
+    // The rewrite needs more than the file-size limit allows, as on a full disk: the write
+    // must fail, and the old file stay whole, not be replaced by a cut-short copy.
+    QTemporaryDir dir;
+    QByteArray old = "[Other]\r\n";
+    for (int i = 0; i < 200; ++i)
+        old += "Key" + QByteArray::number(i) + "=some value that fills the file\r\n";
+    old += "[Settings]\r\nDir=/old\r\n";
+    const QString path = makeFile(dir, old);
+
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4096, 4096};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            _exit(2);
+        _exit(WritePrivateProfileStringA("Settings", "Dir", "/new/folder", path) ? 1 : 0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY2(WIFEXITED(status), "the child was ended by a signal");
+    QCOMPARE(WEXITSTATUS(status), 0);
+    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"glyvarin.ini"});
+}
+
+void TestProfile::manyLinesOneKeyChanged()
+{
+    // A large file of many short lines: found at its end, changed there, the rest kept.
+    QByteArray lines;
+    for (int i = 0; i < 200000; ++i)
+        lines += "k=v\nDIR=x\n;c\n";
+    const QByteArray old = "[Other]\n" + lines + "[settings]\nDir=/a\n[Settings]\nDir=/b\n";
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, old);
+    QCOMPARE(readDir(path), QStringLiteral("/a"));
+    QVERIFY(WritePrivateProfileStringA("Settings", "Dir", "/c", path));
+    QByteArray expected = old;
+    expected.replace("[settings]\nDir=/a\n", "[settings]\nDir=/c\n");
+    QCOMPARE(fileBytes(path), expected);
 }
 
 QTEST_GUILESS_MAIN(TestProfile)

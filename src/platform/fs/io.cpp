@@ -1,0 +1,503 @@
+#include "io.h"
+
+#include "platform/errors.h"
+#include "platform/filenames.h"
+
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+namespace gv::fs {
+
+namespace {
+
+constexpr int MaxLinkHops = 40;
+
+int openRetrying(const char *name, int flags, mode_t mode = 0)
+{
+    int fd;
+    do {
+        fd = ::open(name, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// A write past the file-size limit (RLIMIT_FSIZE) raises SIGXFSZ, which by default ends
+// the program and loses whatever was not saved. Ignored, the write fails with EFBIG and is
+// reported like a full disk. A handler someone else installed is left alone. Checked at
+// each file opened for writing, so a default restored meanwhile is caught too.
+void letFileSizeLimitFail()
+{
+    struct sigaction current = {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0)
+        return;
+    if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL) {
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGXFSZ, &ignore, nullptr);
+    }
+}
+
+// Writes all of bytes; returns 0 or an errno.
+int writeAll(int fd, QByteArrayView bytes)
+{
+    const char *p = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return EIO;
+        p += n;
+        left -= n;
+    }
+    return 0;
+}
+
+// Flushes to the disk (where a full disk can first show on some file systems) and closes,
+// returning the first errno. A file system that cannot sync (EINVAL) is not an error.
+int syncAndClose(int fd)
+{
+    int err = 0;
+    if (::fsync(fd) != 0 && errno != EINVAL)
+        err = errno;
+    if (::close(fd) != 0 && errno != EINTR && err == 0)
+        err = errno;
+    return err;
+}
+
+// Makes the rename that put a file in place last across a crash; a failure loses nothing.
+void syncFolder(const QByteArray &folder)
+{
+    const int fd = openRetrying(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+QByteArray folderOf(const QByteArray &name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    if (slash < 0)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return name.left(slash);
+}
+
+QByteArray baseOf(const QByteArray &name)
+{
+    return name.mid(name.lastIndexOf('/') + 1);
+}
+
+// The classic number for a failed open of name: a missing file is 53, but 76 when its
+// folder is missing.
+int openError(int err, const QByteArray &name)
+{
+    if (err == ENOENT) {
+        struct stat st;
+        const QByteArray folder = folderOf(name);
+        if (::stat(folder.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return Err::PathNotFound;
+    }
+    return errorFromErrno(err);
+}
+
+// Creates a new, empty file with a fresh name beside `name` and returns its descriptor
+// (or -1 with errno set); its name goes to `created`. The mode is filtered through the
+// umask by the system, as for any new file.
+int createTemporary(const QByteArray &name, mode_t mode, QByteArray &created)
+{
+    static constexpr char Letters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray folder = folderOf(name);
+    const QByteArray prefix = (folder == "/" ? folder : folder + '/') + '.';
+    bool shortName = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray tag(8, 'x');
+        for (char &c : tag)
+            c = Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+        // ".name.Xa81bQ0z.part"; a name near the length limit gets a short one instead.
+        const QByteArray candidate =
+            prefix + (shortName ? QByteArray("glyvarin") : baseOf(name)) + '.' + tag + ".part";
+        const int fd = openRetrying(candidate.constData(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0) {
+            created = candidate;
+            return fd;
+        }
+        if (errno == ENAMETOOLONG && !shortName) {
+            shortName = true;
+            continue;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+struct Opened
+{
+    int fd = -1;
+    qint64 size = 0;
+    int error = 0;
+    FileProblem problem = FileProblem::None;
+};
+
+Opened refusal(int error, FileProblem problem)
+{
+    Opened opened;
+    opened.error = error;
+    opened.problem = problem;
+    return opened;
+}
+
+Opened openRegular(QStringView path)
+{
+    if (path.isEmpty())
+        return refusal(Err::FileNotFound, FileProblem::Missing);
+    QByteArray name;
+    if (const int err = nameBytes(path, name))
+        return refusal(err, FileProblem::Missing);
+
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0) {
+        const int err = errno;
+        const bool missing = err == ENOENT || err == ENOTDIR;
+        return refusal(openError(err, name),
+                       missing ? FileProblem::Missing : FileProblem::Unreadable);
+    }
+    if (S_ISDIR(st.st_mode))
+        return refusal(Err::PathFileAccess, FileProblem::Folder);
+    if (!S_ISREG(st.st_mode))
+        return refusal(Err::PathFileAccess, FileProblem::NotRegular);
+
+    // O_NONBLOCK: should the name have been swapped for a FIFO since the check, opening it
+    // returns at once instead of waiting for a writer; fstat then refuses it.
+    const int fd = openRetrying(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        return refusal(openError(err, name),
+                       err == ENOENT ? FileProblem::Missing : FileProblem::Unreadable);
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refusal(Err::PathFileAccess, FileProblem::NotRegular);
+    }
+    Opened opened;
+    opened.fd = fd;
+    opened.size = st.st_size;
+    return opened;
+}
+
+// Reads up to `wanted` bytes from fd and closes it.
+FileBytes readAndClose(const Opened &opened, qint64 wanted)
+{
+    FileBytes result;
+    result.size = opened.size;
+    result.data.resize(qsizetype(wanted));
+    qint64 got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::read(opened.fd, result.data.data() + got, size_t(wanted - got));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            const int err = errno;
+            ::close(opened.fd);
+            FileBytes failed;
+            failed.error = err == EISDIR ? Err::PathFileAccess : errorFromErrno(err);
+            failed.problem = FileProblem::Unreadable;
+            return failed;
+        }
+        if (n == 0)
+            break; // the file shrank while it was read: keep what is there
+        got += n;
+    }
+    ::close(opened.fd);
+    result.data.truncate(qsizetype(got));
+    if (got < wanted)
+        result.size = got;
+    return result;
+}
+
+FileBytes fromRefusal(const Opened &opened)
+{
+    FileBytes result;
+    result.error = opened.error;
+    result.problem = opened.problem;
+    return result;
+}
+
+} // namespace
+
+int nameBytes(QStringView path, QByteArray &bytes)
+{
+    bytes = encodeFileName(path);
+    if (bytes.isEmpty())
+        return Err::PathFileAccess;
+    if (bytes.contains('\0'))
+        return Err::BadFileNameOrNumber;
+    return Err::None;
+}
+
+FileBytes readFile(QStringView path, qint64 maxBytes)
+{
+    const Opened opened = openRegular(path);
+    if (opened.fd < 0)
+        return fromRefusal(opened);
+    if (opened.size > maxBytes) {
+        ::close(opened.fd);
+        FileBytes result;
+        result.size = opened.size;
+        result.error = Err::OutOfMemory;
+        result.problem = FileProblem::TooLarge;
+        return result;
+    }
+    return readAndClose(opened, opened.size);
+}
+
+FileBytes readFileStart(QStringView path, qint64 count)
+{
+    const Opened opened = openRegular(path);
+    if (opened.fd < 0)
+        return fromRefusal(opened);
+    return readAndClose(opened, qBound<qint64>(0, count, opened.size));
+}
+
+int InputFile::open(QStringView path)
+{
+    close();
+    const Opened opened = openRegular(path);
+    if (opened.fd < 0)
+        return opened.error;
+    m_fd = opened.fd;
+    return Err::None;
+}
+
+int InputFile::read(QByteArray &chunk, qsizetype max)
+{
+    if (m_fd < 0) {
+        chunk.clear();
+        return Err::BadFileNameOrNumber;
+    }
+    chunk.resize(max);
+    ssize_t got;
+    do {
+        got = ::read(m_fd, chunk.data(), static_cast<size_t>(max));
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        const int err = errno;
+        chunk.clear();
+        return err != 0 ? errorFromErrno(err) : Err::DeviceIO;
+    }
+    chunk.resize(got);
+    return Err::None;
+}
+
+void InputFile::close()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+bool canOpenForReading(QStringView path)
+{
+    InputFile file;
+    return file.open(path) == Err::None;
+}
+
+PendingFile::~PendingFile()
+{
+    abandon();
+}
+
+int PendingFile::open(QStringView target)
+{
+    abandon();
+    m_error = Err::None;
+    QByteArray name;
+    if (const int err = nameBytes(target, name))
+        return m_error = err;
+    letFileSizeLimitFail();
+
+    // Follow links to the file they name: that file is replaced, the links stay links.
+    struct stat st;
+    bool exists = false;
+    for (int hops = 0;; ++hops) {
+        if (::lstat(name.constData(), &st) != 0) {
+            if (errno == ENOENT)
+                break; // a new file (or the missing target of a link)
+            return m_error = openError(errno, name);
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            break;
+        }
+        if (hops == MaxLinkHops)
+            return m_error = Err::PathFileAccess;
+        QByteArray link(4096, '\0');
+        const ssize_t length = ::readlink(name.constData(), link.data(), size_t(link.size()));
+        if (length <= 0 || length >= link.size())
+            return m_error = Err::PathFileAccess;
+        link.truncate(length);
+        name = link.startsWith('/') ? link : folderOf(name) + '/' + link;
+    }
+
+    if (exists) {
+        if (!S_ISREG(st.st_mode))
+            return m_error = Err::PathFileAccess;
+        // Renaming over a file needs no right to write it: refuse what no one may write,
+        // root included, as writing into it would be refused.
+        if ((st.st_mode & 0222) == 0 || ::access(name.constData(), W_OK) != 0)
+            return m_error = Err::PermissionDenied;
+    }
+    struct stat folder;
+    const QByteArray folderName = folderOf(name);
+    if (::stat(folderName.constData(), &folder) != 0)
+        return m_error =
+                   errno == ENOENT || errno == ENOTDIR ? Err::PathNotFound : errorFromErrno(errno);
+    if (!S_ISDIR(folder.st_mode))
+        return m_error = Err::PathNotFound;
+
+    const int fd = createTemporary(name, exists ? 0600 : 0666, m_temporary);
+    if (fd < 0)
+        return m_error = errorFromErrno(errno);
+    m_fd = fd;
+    m_target = name;
+    if (exists) {
+        // The replacement keeps the old file's owner where that is allowed, and its mode.
+        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            // Only root may give a file away; the caller's own file stays the caller's.
+        }
+        if (::fchmod(fd, st.st_mode & 07777) != 0) {
+            const int err = errno;
+            abandon();
+            return m_error = errorFromErrno(err);
+        }
+    }
+    return Err::None;
+}
+
+int PendingFile::write(QByteArrayView bytes)
+{
+    if (m_error != Err::None)
+        return m_error;
+    if (m_fd < 0)
+        return m_error = Err::BadFileNameOrNumber;
+    if (const int err = writeAll(m_fd, bytes))
+        m_error = errorFromErrno(err);
+    return m_error;
+}
+
+QString PendingFile::temporaryPath() const
+{
+    return decodeFileName(m_temporary);
+}
+
+int PendingFile::commit()
+{
+    if (m_fd < 0)
+        return m_error != Err::None ? m_error : Err::BadFileNameOrNumber;
+    if (m_error != Err::None) {
+        abandon();
+        return m_error;
+    }
+    const int fd = m_fd;
+    m_fd = -1;
+    if (const int err = syncAndClose(fd)) {
+        abandon();
+        return m_error = errorFromErrno(err);
+    }
+    if (::rename(m_temporary.constData(), m_target.constData()) != 0) {
+        const int err = errno;
+        abandon();
+        return m_error = err == EISDIR ? Err::PathFileAccess : errorFromErrno(err);
+    }
+    m_temporary.clear();
+    syncFolder(folderOf(m_target));
+    return Err::None;
+}
+
+void PendingFile::abandon()
+{
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+        m_temporary.clear();
+    }
+}
+
+int replaceFile(QStringView path, QByteArrayView bytes)
+{
+    PendingFile file;
+    if (const int err = file.open(path))
+        return err;
+    if (const int err = file.write(bytes))
+        return err;
+    return file.commit();
+}
+
+int createNewFile(QStringView path, QByteArrayView bytes)
+{
+    QByteArray name;
+    if (const int err = nameBytes(path, name))
+        return err == Err::PathFileAccess ? Err::BadFileNameOrNumber : err;
+    letFileSizeLimitFail();
+
+    // Write the content under a temporary name beside the target, then link it to the
+    // target's name: link() fails when the name is taken, and the file appears whole.
+    QByteArray temporary;
+    const int tfd = createTemporary(name, 0666, temporary);
+    if (tfd < 0)
+        return openError(errno, name);
+    if (const int err = [&] {
+            const int written = writeAll(tfd, bytes);
+            const int closed = syncAndClose(tfd);
+            return written != 0 ? written : closed;
+        }()) {
+        ::unlink(temporary.constData());
+        return errorFromErrno(err);
+    }
+    const int linked = ::link(temporary.constData(), name.constData());
+    const int linkErr = errno;
+    ::unlink(temporary.constData());
+    if (linked == 0) {
+        syncFolder(folderOf(name));
+        return Err::None;
+    }
+    if (linkErr == EEXIST)
+        return Err::FileAlreadyExists;
+
+    // The file system has no hard links (or refuses them): create the file exclusively
+    // and write it in place.
+    const int fd =
+        openRetrying(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0)
+        return errno == EEXIST ? Err::FileAlreadyExists : openError(errno, name);
+    const int written = writeAll(fd, bytes);
+    const int closed = syncAndClose(fd);
+    if (const int err = written != 0 ? written : closed) {
+        ::unlink(name.constData()); // ours: created above
+        return errorFromErrno(err);
+    }
+    return Err::None;
+}
+
+} // namespace gv::fs

@@ -1,0 +1,423 @@
+#include "platform/errors.h"
+#include "platform/filenames.h"
+#include "platform/fs/io.h"
+
+#include "../support/fontfixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <functional>
+
+using namespace gv;
+using fs::FileBytes;
+using fs::FileProblem;
+
+namespace {
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Runs body in a child process that keeps the default signal dispositions (a write past
+// the file-size limit would end it) and returns its exit code, or 1000 + the signal that
+// ended it.
+int runInChild(const std::function<int()> &body, rlim_t fileSizeLimit)
+{
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(250);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// Sets the umask for one scope.
+class UmaskScope
+{
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+} // namespace
+
+class TestFsIo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void readsWholeFileAndPrefix();
+    void refusesWhatIsNoRegularFile_data();
+    void refusesWhatIsNoRegularFile();
+    void refusesTooLargeBeforeReading();
+    void keepsBytesOfNonUtf8Names();
+    void nameBytes_data();
+    void nameBytes();
+
+    void replaceWritesAndKeepsMode();
+    void newFilesFollowTheUmask();
+    void replaceRefusesReadOnlyFileEvenForRoot();
+    void replaceRefuses_data();
+    void replaceRefuses();
+    void replaceFollowsSymlinks();
+    void replacedHardLinkKeepsOldContentUnderOtherName();
+    void fileSizeLimitFailsAsDiskFull_data();
+    void fileSizeLimitFailsAsDiskFull();
+    void pendingFileKeepsFirstErrorAndCleansUp();
+
+    void createNewFileCreatesWithContent();
+    void createNewFileNeverReplaces_data();
+    void createNewFileNeverReplaces();
+    void createNewFileReportsMissingFolder();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QStringList entries() const
+    {
+        return QDir(m_dir->path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                       QDir::Name);
+    }
+};
+
+void TestFsIo::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestFsIo::readsWholeFileAndPrefix()
+{
+    QVERIFY(fixtures::writeAll(path("f"), "0123456789"));
+    const FileBytes whole = fs::readFile(path("f"), 100);
+    QCOMPARE(whole.error, 0);
+    QCOMPARE(whole.data, QByteArray("0123456789"));
+    QVERIFY(whole.complete());
+
+    const FileBytes prefix = fs::readFileStart(path("f"), 4);
+    QCOMPARE(prefix.error, 0);
+    QCOMPARE(prefix.data, QByteArray("0123"));
+    QCOMPARE(prefix.size, 10);
+    QVERIFY(!prefix.complete());
+
+    QVERIFY(fixtures::writeAll(path("empty"), {}));
+    const FileBytes empty = fs::readFile(path("empty"), 100);
+    QCOMPARE(empty.error, 0);
+    QVERIFY(empty.complete());
+}
+
+void TestFsIo::refusesWhatIsNoRegularFile_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("problem");
+    QTest::addColumn<int>("error");
+    QTest::newRow("missing") << "missing" << int(FileProblem::Missing) << Err::FileNotFound;
+    QTest::newRow("missing folder on the way")
+        << "file/inside" << int(FileProblem::Missing) << Err::PathNotFound;
+    QTest::newRow("empty name") << "" << int(FileProblem::Missing) << Err::FileNotFound;
+    QTest::newRow("folder") << "folder" << int(FileProblem::Folder) << Err::PathFileAccess;
+    QTest::newRow("fifo") << "fifo" << int(FileProblem::NotRegular) << Err::PathFileAccess;
+    QTest::newRow("device") << "/dev/zero" << int(FileProblem::NotRegular) << Err::PathFileAccess;
+}
+
+void TestFsIo::refusesWhatIsNoRegularFile()
+{
+    QFETCH(QString, what);
+    QFETCH(int, problem);
+    QFETCH(int, error);
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    QVERIFY(fixtures::makeFifo(path("fifo")));
+    QVERIFY(fixtures::writeAll(path("file"), "x"));
+
+    // A FIFO without a writer would block an ordinary open for good; this must return.
+    const QString target = what.isEmpty() ? QString() : what.startsWith('/') ? what : path(what);
+    const FileBytes read = fs::readFile(target, 1 << 20);
+    QCOMPARE(int(read.problem), problem);
+    QCOMPARE(read.error, error);
+    QVERIFY(read.data.isEmpty());
+}
+
+void TestFsIo::keepsBytesOfNonUtf8Names()
+{
+    const QByteArray name = QFile::encodeName(m_dir->path()) + "/caf\xe9 $(x).ttf";
+    FILE *f = std::fopen(name.constData(), "wb");
+    QVERIFY(f);
+    std::fputs("abc", f);
+    std::fclose(f);
+    const FileBytes read = fs::readFile(decodeFileName(name), 10);
+    QCOMPARE(read.error, 0);
+    QCOMPARE(read.data, QByteArray("abc"));
+    ::unlink(name.constData()); // QTemporaryDir cannot remove a name that is not UTF-8
+}
+
+void TestFsIo::createNewFileCreatesWithContent()
+{
+    const QByteArray data = fixtures::randomBytes(100000);
+    QCOMPARE(fs::createNewFile(path("new"), data), 0);
+    QCOMPARE(fixtures::readAll(path("new")), data);
+    // Nothing but the file itself is left in the folder.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"new"});
+}
+
+void TestFsIo::createNewFileNeverReplaces_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("file") << "file";
+    QTest::newRow("dangling symlink") << "dangling symlink";
+    QTest::newRow("folder") << "folder";
+}
+
+void TestFsIo::createNewFileNeverReplaces()
+{
+    QFETCH(QString, kind);
+    const QString target = path("target");
+    if (kind == "file")
+        QVERIFY(fixtures::writeAll(target, "old"));
+    else if (kind == "dangling symlink")
+        QVERIFY(QFile::link(path("nowhere"), target));
+    else
+        QVERIFY(QDir(m_dir->path()).mkdir("target"));
+
+    QCOMPARE(fs::createNewFile(target, "new"), Err::FileAlreadyExists);
+    if (kind == "file")
+        QCOMPARE(fixtures::readAll(target), QByteArray("old"));
+    // The symlink was not followed: nothing was created where it points.
+    QVERIFY(!QFileInfo::exists(path("nowhere")));
+    QCOMPARE(QDir(m_dir->path())
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+             QStringList{"target"});
+}
+
+void TestFsIo::createNewFileReportsMissingFolder()
+{
+    QVERIFY(fs::createNewFile(path("no/such/folder/file"), "x") != 0);
+    QVERIFY(fixtures::writeAll(path("plain"), "x"));
+    QVERIFY(fs::createNewFile(path("plain/file"), "x") != 0);
+}
+
+void TestFsIo::refusesTooLargeBeforeReading()
+{
+    // A sparse file far beyond the cap: refused from its size, so nothing is read or kept.
+    const QString big = path("big");
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(qint64(3) << 30));
+    }
+    const FileBytes read = fs::readFile(big, 1 << 20);
+    QCOMPARE(int(read.problem), int(FileProblem::TooLarge));
+    QCOMPARE(read.error, Err::OutOfMemory);
+    QCOMPARE(read.size, qint64(3) << 30);
+    QVERIFY(read.data.isEmpty());
+    QVERIFY(read.data.capacity() < 4096);
+
+    // At the cap itself the file is read whole.
+    QVERIFY(fixtures::writeAll(path("ten"), "0123456789"));
+    QVERIFY(fs::readFile(path("ten"), 10).complete());
+    QCOMPARE(int(fs::readFile(path("ten"), 9).problem), int(FileProblem::TooLarge));
+}
+
+void TestFsIo::nameBytes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("plain") << QStringLiteral("/tmp/a b") << 0 << QByteArray("/tmp/a b");
+    QTest::newRow("escaped byte") << decodeFileName("/x/caf\xe9") << 0 << QByteArray("/x/caf\xe9");
+    QTest::newRow("empty") << QString() << Err::PathFileAccess << QByteArray();
+    // The system would take only "/tmp": such a name is refused, never cut.
+    QTest::newRow("NUL") << QStringLiteral("/tmp") + QChar(0) + QStringLiteral("/../x")
+                         << Err::BadFileNameOrNumber << QByteArray("/tmp\0/../x", 10);
+}
+
+void TestFsIo::nameBytes()
+{
+    QFETCH(QString, name);
+    QFETCH(int, error);
+    QFETCH(QByteArray, bytes);
+    QByteArray got;
+    QCOMPARE(fs::nameBytes(name, got), error);
+    QCOMPARE(got, bytes);
+    if (error != 0) {
+        QCOMPARE(fs::replaceFile(name, "x"), error);
+        QVERIFY(!fs::canOpenForReading(name));
+    }
+}
+
+void TestFsIo::replaceWritesAndKeepsMode()
+{
+    const QString target = path("samples.gvs");
+    QVERIFY(fixtures::writeAll(target, "old"));
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
+    const QByteArray data = fixtures::randomBytes(300000);
+    QCOMPARE(fs::replaceFile(target, data), 0);
+    QCOMPARE(fixtures::readAll(target), data);
+    QCOMPARE(modeOf(target), mode_t(0640));
+    // No temporary file is left beside it.
+    QCOMPARE(entries(), QStringList{"samples.gvs"});
+}
+
+void TestFsIo::newFilesFollowTheUmask()
+{
+    for (const mode_t mask : {mode_t(022), mode_t(077), mode_t(002)}) {
+        const UmaskScope scope(mask);
+        const QString replaced = path(QStringLiteral("replaced-%1").arg(mask, 0, 8));
+        const QString created = path(QStringLiteral("created-%1").arg(mask, 0, 8));
+        QCOMPARE(fs::replaceFile(replaced, "x"), 0);
+        QCOMPARE(fs::createNewFile(created, "x"), 0);
+        QCOMPARE(modeOf(replaced), mode_t(0666 & ~mask));
+        QCOMPARE(modeOf(created), mode_t(0666 & ~mask));
+    }
+}
+
+void TestFsIo::replaceRefusesReadOnlyFileEvenForRoot()
+{
+    // Renaming over a file needs no right to write it, and root may write anything: a
+    // file that its owner made read-only must still not be replaced.
+    const QString target = path("locked.gvs");
+    QVERIFY(fixtures::writeAll(target, "keep me"));
+    QVERIFY(::chmod(QFile::encodeName(target).constData(), 0444) == 0);
+    QCOMPARE(fs::replaceFile(target, "new"), Err::PermissionDenied);
+    QCOMPARE(fixtures::readAll(target), QByteArray("keep me"));
+    QCOMPARE(modeOf(target), mode_t(0444));
+    QCOMPARE(entries(), QStringList{"locked.gvs"});
+}
+
+void TestFsIo::replaceRefuses_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("error");
+    QTest::newRow("folder") << "folder" << Err::PathFileAccess;
+    QTest::newRow("fifo") << "fifo" << Err::PathFileAccess;
+    QTest::newRow("device") << "/dev/null" << Err::PathFileAccess;
+    QTest::newRow("missing folder") << "no/such/file" << Err::PathNotFound;
+    QTest::newRow("file as folder") << "plain/file" << Err::PathNotFound;
+}
+
+void TestFsIo::replaceRefuses()
+{
+    QFETCH(QString, what);
+    QFETCH(int, error);
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    QVERIFY(fixtures::makeFifo(path("fifo")));
+    QVERIFY(fixtures::writeAll(path("plain"), "x"));
+    const QStringList before = entries();
+    QCOMPARE(fs::replaceFile(what.startsWith('/') ? what : path(what), "new"), error);
+    QCOMPARE(entries(), before);
+}
+
+void TestFsIo::replaceFollowsSymlinks()
+{
+    QVERIFY(QDir(m_dir->path()).mkdir("real"));
+    QVERIFY(fixtures::writeAll(path("real/glyvarin.ini"), "old"));
+    QVERIFY(QFile::link(QStringLiteral("real/glyvarin.ini"), path("link")));
+    QVERIFY(QFile::link(path("link"), path("link2"))); // a link to a link
+    QCOMPARE(fs::replaceFile(path("link2"), "new"), 0);
+    QVERIFY(QFileInfo(path("link")).isSymLink());
+    QVERIFY(QFileInfo(path("link2")).isSymLink());
+    QCOMPARE(fixtures::readAll(path("real/glyvarin.ini")), QByteArray("new"));
+
+    // A link to a file not yet there creates that file.
+    QVERIFY(QFile::link(QStringLiteral("real/later"), path("dangling")));
+    QCOMPARE(fs::replaceFile(path("dangling"), "made"), 0);
+    QVERIFY(QFileInfo(path("dangling")).isSymLink());
+    QCOMPARE(fixtures::readAll(path("real/later")), QByteArray("made"));
+}
+
+void TestFsIo::replacedHardLinkKeepsOldContentUnderOtherName()
+{
+    // What the README says: the replaced name gets a new file, the other name keeps the old.
+    QVERIFY(fixtures::writeAll(path("a"), "old"));
+    QVERIFY(::link(QFile::encodeName(path("a")).constData(),
+                   QFile::encodeName(path("b")).constData()) == 0);
+    QCOMPARE(fs::replaceFile(path("a"), "new"), 0);
+    QCOMPARE(fixtures::readAll(path("a")), QByteArray("new"));
+    QCOMPARE(fixtures::readAll(path("b")), QByteArray("old"));
+}
+
+void TestFsIo::fileSizeLimitFailsAsDiskFull_data()
+{
+    QTest::addColumn<bool>("existing");
+    QTest::newRow("replacing a file") << true;
+    QTest::newRow("new file") << false;
+}
+
+void TestFsIo::fileSizeLimitFailsAsDiskFull()
+{
+    // Under a file-size limit a write past it must fail and be reported, not end the
+    // program (SIGXFSZ), and the old file must stay whole.
+    QFETCH(bool, existing);
+    const QString target = path("target");
+    if (existing)
+        QVERIFY(fixtures::writeAll(target, "old content"));
+    const QByteArray data = fixtures::randomBytes(256 * 1024);
+    const int replaced = runInChild([&] { return fs::replaceFile(target, data); }, 64 * 1024);
+    QCOMPARE(replaced, Err::DiskFull);
+    const int created =
+        runInChild([&] { return fs::createNewFile(path("created"), data); }, 64 * 1024);
+    QCOMPARE(created, Err::DiskFull);
+    if (existing)
+        QCOMPARE(fixtures::readAll(target), QByteArray("old content"));
+    QCOMPARE(entries(), existing ? QStringList{"target"} : QStringList{});
+}
+
+void TestFsIo::pendingFileKeepsFirstErrorAndCleansUp()
+{
+    QVERIFY(fixtures::writeAll(path("t"), "old"));
+    {
+        fs::PendingFile file;
+        // Not open: a write and a commit fail, and nothing changes.
+        QCOMPARE(file.write("x"), Err::BadFileNameOrNumber);
+        QCOMPARE(file.commit(), Err::BadFileNameOrNumber);
+        QCOMPARE(file.open(path("missing/t")), Err::PathNotFound);
+        QCOMPARE(file.write("x"), Err::PathNotFound);
+        QCOMPARE(file.commit(), Err::PathNotFound);
+        QCOMPARE(fixtures::readAll(path("t")), QByteArray("old"));
+    }
+    {
+        // Dropped without commit: the target is untouched and no temporary remains.
+        fs::PendingFile file;
+        QCOMPARE(file.open(path("t")), 0);
+        QCOMPARE(file.write("new"), 0);
+        QVERIFY(QFileInfo::exists(file.temporaryPath()));
+        QVERIFY(QFileInfo(file.temporaryPath()).absolutePath() == m_dir->path());
+    }
+    QCOMPARE(fixtures::readAll(path("t")), QByteArray("old"));
+    QCOMPARE(entries(), QStringList{"t"});
+    {
+        // A writer that opens the file by name (as the PDF engine does) fills it; commit
+        // puts it in place.
+        fs::PendingFile file;
+        QCOMPARE(file.open(path("t")), 0);
+        QVERIFY(fixtures::writeAll(file.temporaryPath(), "written by name"));
+        QCOMPARE(file.commit(), 0);
+    }
+    QCOMPARE(fixtures::readAll(path("t")), QByteArray("written by name"));
+    QCOMPARE(entries(), QStringList{"t"});
+}
+
+QTEST_GUILESS_MAIN(TestFsIo)
+#include "tst_fsio.moc"
