@@ -14,6 +14,9 @@ PictureBox::PictureBox(bool withBorder, QWidget *parent) : QFrame(parent)
         setFrameStyle(QFrame::NoFrame);
     }
     setFocusPolicy(Qt::StrongFocus);
+    // The frame and the drawing cover the whole box: nothing beneath it needs painting first,
+    // which the collection page, repainted at every keystroke in the size box, would pay for.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     followSize();
     connect(&m_surface, &DrawingSurface::changed, this, qOverload<>(&QWidget::update));
 }
