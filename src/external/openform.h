@@ -44,7 +44,7 @@ public:
 struct OpenformConfig
 {
     QString settingsFile;
-    QString programFolder;  // ends in "/"
+    QString programFolder;  // where the font resource file is made; ends in "/"
     QString startFolder;    // where the lists start; empty: the process's current folder
     QStringList driveRoots; // empty: the mounted volumes
 };

@@ -9,6 +9,7 @@
 #include "fontview/fontfile.h"
 #include "fontview/viewerargs.h"
 #include "fontview/viewerwindow.h"
+#include "platform/programicon.h"
 #include "platform/programstarter.h"
 
 #include <QApplication>
@@ -33,6 +34,8 @@ int main(int argc, char **argv)
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("fontview"));
     QApplication::setApplicationDisplayName(QStringLiteral("Font Viewer"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("fontview"));
+    QApplication::setWindowIcon(gv::programIcon());
 
     gv::ViewerWindow window(std::move(load));
     if (args.windowStyle == gv::WindowStyle::Maximized)

@@ -13,6 +13,7 @@
 #include "collection/commands.h"
 #include "collection/samplefilecommands.h"
 #include "platform/fontlist.h"
+#include "platform/programicon.h"
 #include "platform/twips.h"
 #include "platform/uiservices.h"
 
@@ -27,7 +28,6 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -49,37 +49,6 @@ const QStringList SizeTexts{
     QStringLiteral("20"), QStringLiteral("22"), QStringLiteral("24"), QStringLiteral("26"),
     QStringLiteral("28"), QStringLiteral("36"), QStringLiteral("48"), QStringLiteral("72")};
 constexpr int DefaultSizeIndex = 12; // "28"
-
-// The program's icon: a serif "A" beside a sans-serif "a" on a page.
-QIcon programIcon()
-{
-    QIcon icon;
-    for (int side : {16, 32, 48, 64}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(60, 60, 90), side / 16.0));
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(0.5, 0.5, side - 1.0, side - 1.0), side / 8.0, side / 8.0);
-        QFont serif(QStringLiteral("Serif"));
-        serif.setPixelSize(side * 5 / 8);
-        serif.setBold(true);
-        painter.setFont(serif);
-        painter.setPen(QColor(30, 30, 120));
-        painter.drawText(QRect(0, 0, side * 6 / 10, side), Qt::AlignCenter, QStringLiteral("A"));
-        QFont sans(QStringLiteral("Sans Serif"));
-        sans.setPixelSize(side / 2);
-        sans.setItalic(true);
-        painter.setFont(sans);
-        painter.setPen(QColor(160, 40, 40));
-        painter.drawText(QRect(side / 2, side / 5, side / 2, side * 4 / 5), Qt::AlignCenter,
-                         QStringLiteral("a"));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
 {
@@ -331,6 +300,7 @@ void MainWindow::load()
 
     // 2. The program folder and the help and settings files named after the program.
     info.paths = ProgramPaths::fromProgramFile(QCoreApplication::applicationFilePath());
+    makePerUserFolders(info.paths);
 
     // 3 and 4. Sized to the screen, with the controls that follow the window's size.
     placeWindow();
@@ -624,7 +594,8 @@ private:
 void MainWindow::mnuOpenClick()
 {
     SampleFileTarget target(*this);
-    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target, programInfo().paths.folder)
+    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target,
+                       programInfo().paths.startFolder)
         .open();
 }
 
@@ -636,7 +607,8 @@ void MainWindow::mnuExternalClick()
 void MainWindow::mnuSaveasClick()
 {
     SampleFileTarget target(*this);
-    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target, programInfo().paths.folder)
+    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target,
+                       programInfo().paths.startFolder)
         .saveAs();
 }
 

@@ -362,7 +362,7 @@ OpenformWindow *showOpenform(QWidget *owner, UiServices &ui)
     const ProgramPaths &paths = programInfo().paths;
     static SystemProgramStarter starter(paths.folder);
     return showOpenform(owner, externalFontsState(), ui, &starter,
-                        {paths.settingsFile, paths.folder, {}, {}});
+                        {paths.settingsFile, paths.resourceFolder, {}, {}});
 }
 
 OpenformWindow *openOpenform()

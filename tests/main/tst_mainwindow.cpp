@@ -150,6 +150,7 @@ private slots:
     void listBoxAddsInOneStepAsOneByOne();
     void startupDrawsOnce();
     void programTextsAndPaths();
+    void windowCarriesProgramIcon();
     void controls_data();
     void controls();
     void windowIsFixedAndSizedToScreen();
@@ -314,6 +315,33 @@ void TestMainWindow::programTextsAndPaths()
     QVERIFY(info.paths.folder.endsWith(u'/'));
     QCOMPARE(info.paths.helpFile, info.paths.folder + QStringLiteral("tst_mainwindow.hlp"));
     QCOMPARE(info.paths.settingsFile, info.paths.folder + QStringLiteral("tst_mainwindow.ini"));
+    // A build tree keeps the resource file beside the program, and dialogs start there.
+    QVERIFY(!info.paths.perUser);
+    QCOMPARE(info.paths.resourceFolder, info.paths.folder);
+    QCOMPARE(info.paths.startFolder, info.paths.folder);
+}
+
+void TestMainWindow::windowCarriesProgramIcon()
+{
+    Fixture f;
+    const QIcon icon = f.window.windowIcon();
+    const QList<QSize> sizes = icon.availableSizes();
+    for (int side : {16, 32, 48})
+        QVERIFY2(sizes.contains(QSize(side, side)), qPrintable(QString::number(side)));
+    // The built-in image itself, not an empty stand-in: the page's white and the ink.
+    const QImage image =
+        icon.pixmap(QSize(48, 48)).toImage().convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(image.size(), QSize(48, 48));
+    QCOMPARE(QColor(image.pixel(24, 6)), QColor(Qt::white));
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            ink += c.alpha() == 255 && c.blue() > c.red() + 60;
+        }
+    }
+    QVERIFY(ink > 48); // the blue capital
 }
 
 void TestMainWindow::controls_data()
