@@ -13,6 +13,8 @@ packages=(
     xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
     # the start-up timer (bench/window_timer.cpp)
     libxcb1-dev libxcb-damage0-dev
+    # the Debian package (dpkg-shlibdeps) and the checks of its desktop entries and metainfo
+    dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()
