@@ -32,12 +32,11 @@ set(CPACK_PACKAGE_NAME glyvarin)
 set(CPACK_PACKAGE_VENDOR "Glyvarin")
 set(CPACK_PACKAGE_CONTACT "Glyvarin developers <glyvarin@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "font viewer and font sampler")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Glyvarin lists the installed fonts and draws a sample line in the chosen face, size and\n"
-    "style; keeps a collection of up to 36 samples that it saves, opens and prints; and\n"
-    "browses font files that need not be installed, showing each in its own font viewer,\n"
-    "fontview, which also opens font files from the file manager.")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# One string: a CMake list would lose the semicolons.
+set(CPACK_PACKAGE_DESCRIPTION "Glyvarin lists the installed fonts and draws a sample line in \
+the chosen face, size and style. It keeps a collection of up to 36 samples, which it saves, \
+opens and prints, and it browses font files that need not be installed, showing each in its \
+own font viewer, fontview, which also opens font files from the file manager.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)

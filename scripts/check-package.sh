@@ -12,5 +12,5 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -q glyvarin >/dev/null
+DEBIAN_FRONTEND=noninteractive $sudo apt-get remove -y -q -o DPkg::Lock::Timeout=120 glyvarin >/dev/null
 exit $status

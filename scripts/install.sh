@@ -13,6 +13,6 @@ sudo=""
 if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "$package" \
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q -o DPkg::Lock::Timeout=120 "$package" \
     >/dev/null
 echo "== installed: $(command -v glyvarin) $(command -v fontview)"
