@@ -189,7 +189,8 @@ int main(int argc, char **argv)
     // Offscreen unless a platform was chosen, with a screen of the size the window is
     // measured for.
     QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/bench_collection.XXXXXX.json"));
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && screens.open()) {
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if ((platform.isEmpty() || platform == "offscreen") && screens.open()) {
         screens.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0,
             "width": %1, "height": %2, "logicalDpi": 96}]})")
                           .arg(ScreenWidth)

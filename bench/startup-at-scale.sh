@@ -44,5 +44,5 @@ if command -v gnome-font-viewer >/dev/null; then
     ratios+=" glyvarin/gnome-fonts"
 fi
 BUILD="$build" RATIOS="$ratios" bench/time-to-window.sh "$runs" "${programs[@]}"
-QT_QPA_PLATFORM=offscreen "$build/bin/bench_collection" --benchmark_repetitions="$runs" \
+"$build/bin/bench_collection" --benchmark_repetitions="$runs" \
     --benchmark_report_aggregates_only=true
