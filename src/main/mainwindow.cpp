@@ -85,10 +85,11 @@ void MainWindow::buildControls()
 {
     auto *client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
-    // The controls were designed for a small dialog font.
-    QFont font = client->font();
+    // The controls were designed for a small dialog font. The menu bar takes the same one:
+    // one font less to look up and load at start-up (the menus that drop down keep theirs).
+    QFont font = this->font();
     font.setPointSize(8);
-    client->setFont(font);
+    setFont(font);
     client->setMouseTracking(true);
     client->installEventFilter(this);
     setCentralWidget(client);
