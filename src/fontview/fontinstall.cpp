@@ -12,8 +12,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
-
 namespace gv {
 
 namespace {
@@ -32,23 +30,6 @@ QString numberedName(const QString &fileName, int n)
     return fileName.left(dot) + suffix + fileName.mid(dot);
 }
 
-// Makes the folder and its parents; returns an error number.
-int makeFolder(const QString &folder)
-{
-    const QByteArray bytes = encodeFileName(folder);
-    for (qsizetype i = 1; i <= bytes.size(); ++i) {
-        if (i < bytes.size() && bytes[i] != '/')
-            continue;
-        const QByteArray part = bytes.left(i);
-        if (::mkdir(part.constData(), 0755) != 0 && errno != EEXIST)
-            return errorFromErrno(errno);
-    }
-    struct stat st;
-    if (::stat(bytes.constData(), &st) != 0)
-        return errorFromErrno(errno);
-    return S_ISDIR(st.st_mode) ? Err::None : Err::PathNotFound;
-}
-
 } // namespace
 
 QString userFontsFolder()
@@ -65,7 +46,7 @@ InstallResult installFontFile(const QByteArray &data, const QString &fileName,
         result.error = Err::BadFileNameOrNumber;
         return result;
     }
-    result.error = makeFolder(folder);
+    result.error = fs::makeFolders(folder, 0755);
     if (result.error != 0)
         return result;
 

@@ -1,11 +1,11 @@
 #include "programpaths.h"
 
 #include "filenames.h"
+#include "fs/io.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,22 +40,6 @@ bool isFile(const QString &path)
 bool canWriteFolder(const QString &folder)
 {
     return ::access(encodeFileName(folder).constData(), W_OK | X_OK) == 0;
-}
-
-// Creates each missing folder of an absolute path with mode 0700.
-bool makeFolders(const QString &folder)
-{
-    const QByteArray path = encodeFileName(QDir::cleanPath(folder));
-    for (qsizetype end = 1; end <= path.size(); ++end) {
-        if (end != path.size() && path.at(end) != '/')
-            continue;
-        const QByteArray part = path.left(end);
-        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    struct stat st
-    {};
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 } // namespace
@@ -129,9 +113,9 @@ bool makePerUserFolders(const ProgramPaths &paths)
 {
     if (!paths.perUser)
         return true;
-    const bool settings = makeFolders(QFileInfo(paths.settingsFile).absolutePath());
-    const bool resource = makeFolders(paths.resourceFolder);
-    return settings && resource;
+    const int settings = fs::makeFolders(QFileInfo(paths.settingsFile).absolutePath(), 0700);
+    const int resource = fs::makeFolders(paths.resourceFolder, 0700);
+    return settings == 0 && resource == 0;
 }
 
 } // namespace gv

@@ -91,6 +91,7 @@ private slots:
     void createNewFileNeverReplaces_data();
     void createNewFileNeverReplaces();
     void createNewFileReportsMissingFolder();
+    void makeFoldersMakesWhatIsMissing();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -417,6 +418,25 @@ void TestFsIo::pendingFileKeepsFirstErrorAndCleansUp()
     }
     QCOMPARE(fixtures::readAll(path("t")), QByteArray("written by name"));
     QCOMPARE(entries(), QStringList{"t"});
+}
+
+void TestFsIo::makeFoldersMakesWhatIsMissing()
+{
+    const UmaskScope scope(022);
+    QVERIFY(QDir().mkdir(path("old")));
+    QVERIFY(QFile::setPermissions(path("old"), QFile::ReadOwner | QFile::WriteOwner |
+                                                   QFile::ExeOwner | QFile::ReadOther |
+                                                   QFile::ExeOther));
+    QCOMPARE(fs::makeFolders(path("old/new/newer/"), 0750), 0);
+    QCOMPARE(modeOf(path("old")), mode_t(0705)); // there already: left as it was
+    QCOMPARE(modeOf(path("old/new")), mode_t(0750 & ~022));
+    QCOMPARE(modeOf(path("old/new/newer")), mode_t(0750 & ~022));
+    QCOMPARE(fs::makeFolders(path("old/new/newer"), 0700), 0); // all there: fine
+
+    QVERIFY(fixtures::writeAll(path("plain"), "x"));
+    QCOMPARE(fs::makeFolders(path("plain"), 0700), int(Err::PathNotFound));
+    QCOMPARE(fs::makeFolders(path("plain/below"), 0700), int(Err::PathNotFound));
+    QCOMPARE(fs::makeFolders(QString(), 0700), int(Err::PathFileAccess));
 }
 
 QTEST_GUILESS_MAIN(TestFsIo)

@@ -500,4 +500,22 @@ int createNewFile(QStringView path, QByteArrayView bytes)
     return Err::None;
 }
 
+int makeFolders(QStringView folder, unsigned mode)
+{
+    QByteArray bytes;
+    if (const int err = nameBytes(folder, bytes))
+        return err;
+    for (qsizetype end = 1; end <= bytes.size(); ++end) {
+        if (end < bytes.size() && bytes.at(end) != '/')
+            continue;
+        if (::mkdir(bytes.left(end).constData(), mode) != 0 && errno != EEXIST)
+            return errorFromErrno(errno);
+    }
+    struct stat st
+    {};
+    if (::stat(bytes.constData(), &st) != 0)
+        return errorFromErrno(errno);
+    return S_ISDIR(st.st_mode) ? Err::None : Err::PathNotFound;
+}
+
 } // namespace gv::fs

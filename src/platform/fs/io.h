@@ -127,4 +127,11 @@ int replaceFile(QStringView path, QByteArrayView bytes);
 // The mode is the one the user's umask gives.
 int createNewFile(QStringView path, QByteArrayView bytes);
 
+// ---- Folders
+
+// Makes a folder and each missing folder above it, every new one with the given mode (less
+// the umask); folders already there are left as they are. Fails with 76 ("Path not found")
+// when something that is no folder stands in the way, 70 without permission.
+int makeFolders(QStringView folder, unsigned mode);
+
 } // namespace gv::fs
