@@ -66,11 +66,20 @@ if [ "${1:-}" = "--inside" ]; then
         shift
         xdotool key --clearmodifiers "$@"
     }
+    # File, External Fonts by its keys. A busy machine may open the menu late, so the
+    # letter can miss it: then the menu is closed and the keys sent again.
     open_external_fonts() {
-        keys "$main" alt+f
-        sleep 0.3
-        xdotool key --clearmodifiers e
-        external=$(wait_window "^$external_caption\$") || fail "File, External Fonts showed no window"
+        local attempt
+        for attempt in 1 2 3; do
+            keys "$main" alt+f
+            sleep 0.5
+            xdotool key --clearmodifiers e
+            if external=$(timeout_seconds=$((timeout_seconds / 3)) wait_window "^$external_caption\$"); then
+                return 0
+            fi
+            xdotool key --clearmodifiers Escape
+        done
+        fail "File, External Fonts showed no window"
     }
 
     cd "$work/fonts"
