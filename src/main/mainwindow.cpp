@@ -68,7 +68,10 @@ MainWindow::MainWindow(UiServices &ui, QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    setWindowIcon(programIcon());
+    // The program's icon, unless the application carries it already (a window without an
+    // icon of its own shows the application's): its images are then read only once.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(programIcon());
     buildControls();
     m_collectionView = std::make_unique<CollectionView>(*this, m_sampleTable);
     m_printing = std::make_unique<DesktopPrinting>(this);
