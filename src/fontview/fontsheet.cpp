@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace gv {
 
@@ -129,12 +130,19 @@ int FontSheet::widthWithin(int limit) const
 
 const RenderedText &FontSheet::rendered(int index) const
 {
+    return rendered(index, std::numeric_limits<int>::max());
+}
+
+const RenderedText &FontSheet::rendered(int index, int right) const
+{
     std::optional<RenderedText> &slot = m_rendered[size_t(index)];
-    if (!slot) {
+    if (!slot || (!slot->complete && slot->advance < right)) {
         const Line &line = m_lines[size_t(index)];
+        // The part in view, the first time; the rest when it comes into view.
+        const int stopAfter = slot ? std::numeric_limits<int>::max() : right;
         if (line.kind == Line::Text)
             slot = renderText(m_document.face(line.face), m_document.info(line.face).codes,
-                              line.size, line.text);
+                              line.size, line.text, stopAfter);
         else
             slot = RenderedText();
     }
@@ -160,7 +168,9 @@ void FontSheet::paint(QPainter &painter, const QRect &exposed) const
             painter.setPen(Qt::darkGray);
             painter.drawText(Margin, baseline, line.label);
         }
-        const RenderedText &text = rendered(int(i));
+        // Only as much of the line as reaches into the exposed part.
+        const int right = (exposed.right() + 1 - m_textLeft) / line.zoom + 1;
+        const RenderedText &text = rendered(int(i), right);
         if (text.image.isNull())
             continue;
         if (line.zoom == 1) {

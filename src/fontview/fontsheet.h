@@ -72,6 +72,9 @@ public:
     const RenderedText &rendered(int line) const;
 
 private:
+    // The line drawn at least as far as right, in its own pixels.
+    const RenderedText &rendered(int line, int right) const;
+
     const FontDocument &m_document;
     QFont m_labelFont;
     QFont m_headingFont;

@@ -161,15 +161,17 @@ LineMetrics measureText(FT_Face face, CodeMode codes, const FaceSize &size, QStr
     return metrics;
 }
 
-RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text)
+RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text,
+                        int stopAfter)
 {
     std::vector<FT_UInt> glyphs;
     for (const char32_t c : codePoints(text))
         glyphs.push_back(glyphIndexFor(face, codes, c));
-    return renderGlyphs(face, size, glyphs);
+    return renderGlyphs(face, size, glyphs, stopAfter);
 }
 
-RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<FT_UInt> &indices)
+RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<FT_UInt> &indices,
+                          int stopAfter)
 {
     RenderedText rendered;
     if (!applyFaceSize(face, size))
@@ -181,7 +183,8 @@ RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<
     std::map<FT_UInt, qint64> advances;
     std::vector<PlacedGlyph> glyphs;
     qint64 pen = 0; // 26.6
-    for (const FT_UInt index : indices) {
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const FT_UInt index = indices[i];
         auto cached = cache.find(index);
         if (cached == cache.end()) {
             std::optional<Coverage> coverage;
@@ -221,6 +224,10 @@ RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<
         pen += advance;
         if ((pen >> 6) > MaxLineWidth)
             break;
+        if ((pen >> 6) > stopAfter && i + 1 < indices.size()) {
+            rendered.complete = false;
+            break;
+        }
     }
     rendered.advance = int((pen + 32) >> 6);
     if (glyphs.empty())

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QStringView>
 
+#include <limits>
 #include <vector>
 
 namespace gv {
@@ -41,9 +42,14 @@ struct RenderedText
     QImage image;  // ARGB32 premultiplied; null when nothing was drawn
     QPoint origin; // where the pen started on the baseline, in image coordinates
     int advance = 0;
+    bool complete = true; // false when drawing stopped early, as asked
 };
-RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text);
+// stopAfter ends the drawing once the pen has passed that many pixels: a window shows the
+// start of a long line first, and large glyphs cost time to draw.
+RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text,
+                        int stopAfter = std::numeric_limits<int>::max());
 // The same for glyphs given by their index in the face.
-RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<FT_UInt> &glyphs);
+RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<FT_UInt> &glyphs,
+                          int stopAfter = std::numeric_limits<int>::max());
 
 } // namespace gv

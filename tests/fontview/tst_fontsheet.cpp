@@ -61,6 +61,7 @@ class TestFontSheet : public QObject
     Q_OBJECT
 private slots:
     void outlineFaceWaterfall();
+    void partOfThePageFirst();
     void bitmapFaceDrawsItsOwnSizes();
     void bitmapZoomIsPixelForPixel_data();
     void bitmapZoomIsPixelForPixel();
@@ -125,6 +126,29 @@ void TestFontSheet::outlineFaceWaterfall()
         QVERIFY2(ink > previous, qPrintable(QString::number(ink)));
         previous = ink;
     }
+}
+
+void TestFontSheet::partOfThePageFirst()
+{
+    // A window shows the left part of the long lines first; scrolled to the right later, the
+    // page is what it would have been drawn whole at once.
+    const FontLoad load = loadFontFile(fixtures::DejaVuSans);
+    QVERIFY(load.document);
+    const FontSheet sheet(*load.document, 96, QApplication::font());
+    QImage image(sheet.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    const auto expose = [&](const QRect &rect) {
+        painter.setClipRect(rect); // as a widget's painter is clipped to what is exposed
+        sheet.paint(painter, rect);
+    };
+    expose(QRect(0, 0, 400, image.height()));
+    QVERIFY(inkIn(image, QRect(100, 0, 300, image.height())) > 0);
+    for (const int left : {400, 1000, 1700})
+        expose(QRect(left, 0, image.width() - left, image.height()));
+    painter.end();
+    const FontSheet fresh(*load.document, 96, QApplication::font());
+    QCOMPARE(image, paintWhole(fresh));
+    QCOMPARE(sheet.rendered(10).advance, fresh.rendered(10).advance);
 }
 
 void TestFontSheet::bitmapFaceDrawsItsOwnSizes()
