@@ -110,14 +110,21 @@ QStringList filesInFolder(const QString &folder)
     return files;
 }
 
-QString fileWithContent(const QByteArray &data, const QStringList &files)
+QString fileWithContent(const QByteArray &data, const QStringList &files, const QString &source)
 {
+    // The file the bytes were read from, when it is among the files, needs no second
+    // reading: viewing an installed font is the common case, and its file may be large.
+    struct stat from;
+    const bool haveSource =
+        !source.isEmpty() && ::stat(encodeFileName(source).constData(), &from) == 0;
     for (const QString &file : files) {
         // By the path's own bytes: font file names need not be UTF-8.
         struct stat st;
         if (::stat(encodeFileName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
             st.st_size != data.size())
             continue;
+        if (haveSource && st.st_dev == from.st_dev && st.st_ino == from.st_ino)
+            return file;
         const fs::FileBytes existing = fs::readFile(file, data.size());
         if (existing.problem == fs::FileProblem::None && existing.data == data)
             return file;

@@ -31,7 +31,8 @@ QStringList installedFontFiles();
 QStringList filesInFolder(const QString &folder);
 
 // The first of the files whose content is exactly data, or an empty text. Only files of
-// the same size are read.
-QString fileWithContent(const QByteArray &data, const QStringList &files);
+// the same size are read; source, the file data was read from, is taken as read.
+QString fileWithContent(const QByteArray &data, const QStringList &files,
+                        const QString &source = QString());
 
 } // namespace gv

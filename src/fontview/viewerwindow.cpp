@@ -379,7 +379,8 @@ void ViewerWindow::checkInstalled()
         return;
     // fontconfig's list first; the fonts folder too, for a copy not yet in its cache.
     const QString same =
-        fileWithContent(m_document->data(), installedFontFiles() + filesInFolder(m_fontsFolder));
+        fileWithContent(m_document->data(), installedFontFiles() + filesInFolder(m_fontsFolder),
+                        m_document->fontFile());
     if (!same.isEmpty())
         showInstalled(same, QStringLiteral("Installed as %1.").arg(displayFileName(same)));
 }
