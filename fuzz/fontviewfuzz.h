@@ -3,6 +3,8 @@
 // What the font viewer does with a font file's bytes, for the fuzz targets: open it, lay
 // out and draw its page of samples, with checks on what comes out.
 
+#include "fontview/charactermap.h"
+#include "fontview/fontdetails.h"
 #include "fontview/fontfile.h"
 #include "fontview/fontsheet.h"
 #include "fontview/glyphtext.h"
@@ -88,6 +90,20 @@ inline void exerciseFont(const std::uint8_t *data, std::size_t size, bool bitmap
 
     for (int f = 0; f < doc.faceCount() && f < FacesDrawn; ++f) {
         const gv::FaceInfo &info = doc.info(f);
+        // The Details page (fontconfig reads the face too) and the Characters page: the top
+        // of the grid, and the first and last characters drawn large.
+        for (const gv::Detail &detail : gv::faceDetails(doc, f))
+            check(!detail.value.isEmpty());
+        const gv::CharacterGrid grid(doc, f, 2);
+        QImage cells(160, 120, QImage::Format_RGB32);
+        QPainter cellPainter(&cells);
+        grid.paint(cellPainter, cells.rect(), cells.width(), 0);
+        cellPainter.end();
+        if (grid.count() > 0) {
+            check(grid.large(0, 64).size() == QSize(64, 64));
+            check(grid.large(grid.count() - 1, 64).size() == QSize(64, 64));
+            gv::describeCharacter(grid.at(grid.count() - 1).code, grid.codes());
+        }
         if (bitmapCodes) {
             QByteArray all;
             for (int b = 1; b < 256; ++b)

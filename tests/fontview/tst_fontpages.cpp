@@ -8,6 +8,7 @@
 #include "../support/fontfixtures.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QTest>
 
@@ -70,6 +71,8 @@ private slots:
     void languagesLeaveTheCharmapAlone();
     void languageNames_data();
     void languageNames();
+    void fuzzSeedsWithoutHarm_data();
+    void fuzzSeedsWithoutHarm();
 };
 
 void TestFontPages::mapsEveryCharacterInOrder()
@@ -383,6 +386,39 @@ void TestFontPages::languageNames()
     QFETCH(QString, code);
     QFETCH(QString, name);
     QCOMPARE(languageName(code), name);
+}
+
+// Every seed of the font fuzz targets, whole or broken: its details are read and its
+// characters drawn, small and large, without harm.
+void TestFontPages::fuzzSeedsWithoutHarm_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *target : {"fontview_truetype", "fontview_bitmap"}) {
+        const QDir dir(SeedFolder + u'/' + QLatin1String(target));
+        const QStringList names = dir.entryList(QDir::Files, QDir::Name);
+        QVERIFY(!names.isEmpty());
+        for (const QString &name : names)
+            QTest::newRow(qPrintable(target + (u'/' + name))) << dir.filePath(name);
+    }
+}
+
+void TestFontPages::fuzzSeedsWithoutHarm()
+{
+    QFETCH(QString, file);
+    const FontLoad load = loadFontData(fixtures::readAll(file), file);
+    if (!load.document)
+        return;
+    for (int face = 0; face < load.document->faceCount(); ++face) {
+        for (const Detail &d : faceDetails(*load.document, face))
+            QVERIFY2(!d.value.isEmpty(), qPrintable(d.key));
+        const CharacterGrid grid(*load.document, face, 3);
+        QImage cells(400, 300, QImage::Format_RGB32);
+        QPainter painter(&cells);
+        grid.paint(painter, cells.rect(), cells.width(), 0);
+        painter.end();
+        for (int i = 0; i < grid.count(); i += std::max(1, grid.count() / 8))
+            QCOMPARE(grid.large(i, 100).size(), QSize(100, 100));
+    }
 }
 
 QTEST_MAIN(TestFontPages)
