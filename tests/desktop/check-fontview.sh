@@ -96,17 +96,5 @@ if [ ! -x "$viewer" ]; then
     echo "FAIL: $viewer is not an executable" >&2
     exit 1
 fi
-# A display of our own. Xvfb picks a free number itself (-displayfd), which, unlike
-# "xvfb-run -a", cannot collide with a server that other tests start at the same time;
-# -noreset keeps it from resetting, and refusing connections meanwhile, each time its last
-# client leaves.
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-if ! read -r -t 20 display_number <&3; then
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
-exec 3<&-
-DISPLAY=":$display_number" "$0" --inside "$viewer"
+source "$(dirname "$0")/own-display.sh"
+run_on_own_display "$0" --inside "$viewer"

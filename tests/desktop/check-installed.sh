@@ -118,14 +118,5 @@ if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null; then
     exit 77
 fi
 [ -x "$prefix/bin/glyvarin" ] || { echo "FAIL: no $prefix/bin/glyvarin" >&2; exit 1; }
-# A display of our own (see check-fontview.sh).
-exec 3<> <(:)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-if ! read -r -t 20 display_number <&3; then
-    echo "FAIL: Xvfb did not start" >&2
-    exit 1
-fi
-exec 3<&-
-DISPLAY=":$display_number" "$0" --inside "$prefix"
+source "$(dirname "$0")/own-display.sh"
+run_on_own_display "$0" --inside "$prefix"
