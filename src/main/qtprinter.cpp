@@ -2,27 +2,99 @@
 
 #include "collection/printcollection.h"
 #include "platform/errors.h"
+#include "platform/pdfcheck.h"
 #include "platform/uiservices.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTemporaryFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <sys/stat.h>
+#include <thread>
 
 namespace gv {
 
+namespace {
+
+// A document larger than this is not checked but refused: nothing the program prints
+// comes near it.
+constexpr qint64 MaxPdfBytes = qint64(1) << 30;
+
+} // namespace
+
+// Carries what the PDF engine writes into the pending file. Qt's PDF engine drops every
+// later write, for the rest of its printer's life, once one write has failed; so the
+// engine writes into a pipe, which does not fail, and the writes to the disk happen here,
+// each one checked by the file room.
+class QtPrinter::PdfPump
+{
+public:
+    explicit PdfPump(fs::PendingFile &file) : m_file(file) {}
+    PdfPump(const PdfPump &) = delete;
+    PdfPump &operator=(const PdfPump &) = delete;
+    ~PdfPump() { stop(false); }
+
+    // The name under which the engine reaches the pipe; empty when there is none.
+    QString start()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return {};
+        m_read = fds[0];
+        m_write = fds[1];
+        const QString name = QStringLiteral("/proc/self/fd/%1").arg(m_write);
+        if (::access(QFile::encodeName(name).constData(), W_OK) != 0) {
+            stop(false);
+            return {};
+        }
+        m_thread = std::thread([this] {
+            QByteArray chunk(64 * 1024, Qt::Uninitialized);
+            for (;;) {
+                const ssize_t n = ::read(m_read, chunk.data(), size_t(chunk.size()));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0 || m_abandoned.load())
+                    break;
+                // After a failure the rest is still drained, so the engine never waits.
+                m_file.write(QByteArrayView(chunk.constData(), n));
+            }
+        });
+        return name;
+    }
+
+    // Ends the pipe. With wholeDocument, waits until all the engine wrote is in the file.
+    void stop(bool wholeDocument)
+    {
+        m_abandoned = !wholeDocument;
+        if (m_write >= 0) {
+            ::close(m_write);
+            m_write = -1;
+        }
+        // The engine has closed its end by now (its document ended or never began), so
+        // the pipe is at its end once the rest is read.
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_read >= 0) {
+            ::close(m_read);
+            m_read = -1;
+        }
+    }
+
+private:
+    fs::PendingFile &m_file;
+    int m_read = -1;
+    int m_write = -1;
+    std::atomic<bool> m_abandoned{false};
+    std::thread m_thread;
+};
+
 QtPrinter::QtPrinter(QPrinter &printer) : PagePrinter(printer), m_printer(printer) {}
 
-QtPrinter::~QtPrinter()
-{
-    dropTemporaryFile();
-}
+QtPrinter::~QtPrinter() = default;
 
 int QtPrinter::beginOutput()
 {
@@ -33,31 +105,16 @@ int QtPrinter::beginOutput()
     if (m_target.isEmpty())
         return Err::PrinterError; // a PDF printer with no file to write to
 
-    const QFileInfo target(m_target);
-    QTemporaryFile temporary(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        const int err = errno;
-        return err != 0 ? errorFromErrno(err) : Err::PathFileAccess;
+    // The finished file gets the permissions of the file it replaces, or those the umask
+    // gives a new file.
+    if (const int err = m_pdf.open(m_target)) {
+        m_target.clear();
+        return err;
     }
-    m_temporary = temporary.fileName();
-    temporary.close();
-
-    // The finished file gets the permissions a new file would get, or those of the file
-    // it replaces.
-    mode_t mode = 0;
-    struct stat old;
-    if (::stat(QFile::encodeName(m_target).constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::chmod(QFile::encodeName(m_temporary).constData(), mode);
-
-    m_printer.setOutputFileName(m_temporary);
+    m_pump = std::make_unique<PdfPump>(m_pdf);
+    const QString pipe = m_pump->start();
+    // Without a pipe (no /proc) the engine writes the temporary file itself.
+    m_printer.setOutputFileName(pipe.isEmpty() ? m_pdf.temporaryPath() : pipe);
     return Err::None;
 }
 
@@ -67,26 +124,26 @@ int QtPrinter::finishOutput(bool painted)
         return painted ? Err::None : Err::PrinterError;
 
     m_printer.setOutputFileName(m_target);
-    int result = Err::None;
-    if (!painted || QFileInfo(m_temporary).size() == 0) {
-        result = Err::PrinterError;
-    } else if (std::rename(QFile::encodeName(m_temporary).constData(),
-                           QFile::encodeName(m_target).constData()) != 0) {
-        result = errorFromErrno(errno);
-    } else {
-        m_temporary.clear();
-    }
-    dropTemporaryFile();
     m_target.clear();
-    return result;
-}
-
-void QtPrinter::dropTemporaryFile()
-{
-    if (!m_temporary.isEmpty()) {
-        QFile::remove(m_temporary);
-        m_temporary.clear();
+    m_pump->stop(painted);
+    m_pump.reset();
+    if (!painted) {
+        m_pdf.abandon();
+        return Err::PrinterError;
     }
+    // The engine reports success even when writes failed: the document must hold together
+    // before it takes the old file's place (a failed write of the pump fails the commit).
+    if (const int err = m_pdf.error()) {
+        m_pdf.abandon();
+        return err;
+    }
+    const fs::FileBytes written = fs::readFile(m_pdf.temporaryPath(), MaxPdfBytes);
+    if (written.error != 0 || !pdfIsWhole(written.data)) {
+        m_pdf.abandon();
+        return written.error == Err::OutOfMemory || written.error == 0 ? Err::DeviceIO
+                                                                       : written.error;
+    }
+    return m_pdf.commit();
 }
 
 QtPrintDialog::QtPrintDialog(QPrinter &printer, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/fs/io.h"
 #include "platform/pageprinter.h"
 #include "platform/printdialog.h"
 
@@ -16,8 +17,9 @@ class SampleTable;
 class UiServices;
 
 // The printer object over a QPrinter: a real printer, or a PDF file when the printer's
-// output format is PDF. A PDF is written under a temporary name beside the chosen file and
-// put in its place only when it is whole, so an abandoned or failed document leaves no file
+// output format is PDF. A PDF is written through the file room (fs::PendingFile) under a
+// temporary name beside the chosen file and put in its place only when it is whole and
+// holds together, so an abandoned or failed document (a full disk included) leaves no file
 // behind and an older file of that name stays as it was.
 class QtPrinter : public PagePrinter
 {
@@ -30,11 +32,12 @@ protected:
     int finishOutput(bool painted) override;
 
 private:
-    void dropTemporaryFile();
+    class PdfPump;
 
     QPrinter &m_printer;
-    QString m_target;    // the PDF file the user chose; empty for a real printer
-    QString m_temporary; // where the PDF is written meanwhile
+    QString m_target;      // the PDF file the user chose; empty for a real printer
+    fs::PendingFile m_pdf; // where the PDF is written meanwhile
+    std::unique_ptr<PdfPump> m_pump;
 };
 
 // The print dialog over QPrintDialog. The dialog configures the QPrinter that the printer
@@ -49,6 +52,8 @@ public:
     int showPrinter() override;
 
 private:
+    class PdfPump;
+
     QPrinter &m_printer;
     QWidget *m_parent;
 };

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -21,6 +22,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using namespace gv;
 
@@ -50,6 +54,8 @@ private slots:
     void longCollectionFlowsOntoNewPages();
     void failedPrintLeavesNoDocument_data();
     void failedPrintLeavesNoDocument();
+    void pdfOnFullDiskKeepsOldFile();
+    void pdfModeFollowsUmaskOrOldFile();
     void qtDialogKeepsThePdfPrinter();
     void printMenuPrintsTheWindowsCollection();
 };
@@ -661,6 +667,85 @@ void TestPrint::printMenuPrintsTheWindowsCollection()
     RUN_TOOL(text, "pdftotext", (QStringList{file, "-"}));
     QCOMPARE(nonEmptyLines(text), QStringList({"From the window", "DejaVu Serif (16)", "Second one",
                                                "Liberation Mono (9)"}));
+}
+
+void TestPrint::pdfOnFullDiskKeepsOldFile()
+{
+    // The PDF engine ends "successfully" even when its writes failed; a cut-short document
+    // must not take the place of the one already there. A file-size limit stands in for a
+    // full disk (only the soft limit is lowered, so it can be raised again).
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("collection.pdf"));
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older document");
+    }
+    QPrinter qprinter(QPrinter::HighResolution);
+    qprinter.setOutputFormat(QPrinter::PdfFormat);
+    qprinter.setOutputFileName(file);
+    SampleTable table;
+    addSample(table, 0, "DejaVu Sans", "14", "Sans sample one");
+    addSample(table, 1, "DejaVu Serif", "12", "Serif sample two");
+    ScriptedPrintDialog dialog;
+    ScriptedUiServices ui;
+
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    int result = 0;
+    {
+        QtPrinter printer(qprinter);
+        result = printCollection(table, dialog, printer, ui);
+    }
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
+
+    QCOMPARE(result, int(Err::DiskFull));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"collection.pdf"});
+    QFile old(file);
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("an older document"));
+    QCOMPARE(qprinter.outputFileName(), file);
+
+    // With room again the same printer prints whole documents again.
+    QtPrinter printer(qprinter);
+    QCOMPARE(printCollection(table, dialog, printer, ui), 0);
+    QVERIFY(QFileInfo(file).size() > 1000);
+}
+
+void TestPrint::pdfModeFollowsUmaskOrOldFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto modeOf = [](const QString &path) {
+        struct stat st;
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    };
+    const auto print = [](const QString &file) {
+        QPrinter qprinter(QPrinter::HighResolution);
+        qprinter.setOutputFormat(QPrinter::PdfFormat);
+        qprinter.setOutputFileName(file);
+        SampleTable table;
+        addSample(table, 0, "DejaVu Sans", "14", "Sans sample one");
+        ScriptedPrintDialog dialog;
+        ScriptedUiServices ui;
+        QtPrinter printer(qprinter);
+        return printCollection(table, dialog, printer, ui);
+    };
+    const mode_t oldMask = ::umask(077);
+    const int fresh = print(dir.filePath(QStringLiteral("new.pdf")));
+    ::umask(oldMask);
+    QCOMPARE(fresh, 0);
+    QCOMPARE(modeOf(dir.filePath(QStringLiteral("new.pdf"))), 0600u);
+
+    const QString existing = dir.filePath(QStringLiteral("old.pdf"));
+    QVERIFY(QFile(existing).open(QIODevice::WriteOnly));
+    QVERIFY(::chmod(QFile::encodeName(existing).constData(), 0640) == 0);
+    QCOMPARE(print(existing), 0);
+    QCOMPARE(modeOf(existing), 0640u);
 }
 
 QTEST_MAIN(TestPrint)

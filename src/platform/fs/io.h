@@ -109,6 +109,8 @@ public:
     int commit();
     // Drops the temporary file.
     void abandon();
+    // The first failure so far (0 for none).
+    int error() const { return m_error; }
 
 private:
     int m_fd = -1;
