@@ -79,6 +79,10 @@ void Openform::load()
     QByteArray saved = buffer.sliced(begin, end - begin);
     if (saved.endsWith('\0'))
         saved.chop(1);
+    // A 0 inside the value ends it for every call that takes the folder's name, so it ends
+    // it here too: the folder checked is the folder shown and saved.
+    if (const qsizetype zero = saved.indexOf('\0'); zero >= 0)
+        saved.truncate(zero);
     const QString savedFolder = fromAnsi(saved);
 
     m_host.setLeft((m_host.screenWidth() - m_host.outerWidth()) / 2);

@@ -1,6 +1,7 @@
 #include "folders.h"
 
 #include "filenames.h"
+#include "fs/io.h"
 
 #include <QDir>
 
@@ -16,7 +17,10 @@ namespace gv {
 std::vector<FolderItem> readFolder(const QString &path)
 {
     std::vector<FolderItem> items;
-    DIR *dir = ::opendir(encodeFileName(path).constData());
+    QByteArray name;
+    if (fs::nameBytes(path, name) != 0)
+        return items;
+    DIR *dir = ::opendir(name.constData());
     if (!dir)
         return items;
     const int fd = ::dirfd(dir);
@@ -37,16 +41,20 @@ std::vector<FolderItem> readFolder(const QString &path)
     return items;
 }
 
+// A name with a 0 in it is refused (fs::nameBytes): the system would see only its start.
 bool isFolder(const QString &path)
 {
+    QByteArray name;
     struct stat st;
-    return !path.isEmpty() && ::stat(encodeFileName(path).constData(), &st) == 0 &&
+    return fs::nameBytes(path, name) == 0 && ::stat(name.constData(), &st) == 0 &&
            S_ISDIR(st.st_mode);
 }
 
 bool canListFolder(const QString &path)
 {
-    return isFolder(path) && ::access(encodeFileName(path).constData(), R_OK | X_OK) == 0;
+    QByteArray name;
+    return isFolder(path) && fs::nameBytes(path, name) == 0 &&
+           ::access(name.constData(), R_OK | X_OK) == 0;
 }
 
 QString absoluteFolderPath(const QString &path)

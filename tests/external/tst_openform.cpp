@@ -339,6 +339,12 @@ void TestOpenform::load_data()
     QTest::newRow("no settings file") << QByteArray() << "start" << false;
     QTest::newRow("the folder it starts in")
         << QByteArray("[Settings]\nDir=<start>\n") << "start" << false;
+    // The value ends at a 0 byte, as the buffer it is read into ends there: the folder shown
+    // and saved is the one that was checked.
+    QTest::newRow("0 byte ends the value")
+        << QByteArray("[Settings]\nDir=<fonts>\0/../../no-such-folder\n", 45) << "fonts" << true;
+    QTest::newRow("0 byte first") << QByteArray("[Settings]\nDir=\0<fonts>\n", 24) << "start"
+                                  << false;
     QTest::newRow("more than 99 characters cut")
         << QByteArray("[Settings]\nDir=<fonts>/" + QByteArray(120, 'x') + "\n") << "start" << false;
 }
