@@ -1,14 +1,18 @@
 #include "characterpage.h"
 
+#include "facechooser.h"
+
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -146,27 +150,35 @@ void CharacterGridView::keyPressEvent(QKeyEvent *event)
     select(std::clamp(next, 0, m_grid->count() - 1));
 }
 
+bool CharacterGridView::viewportEvent(QEvent *event)
+{
+    if (event->type() != QEvent::ToolTip || !m_grid)
+        return QAbstractScrollArea::viewportEvent(event);
+    // Pointing at a cell tells what it is, without selecting it.
+    auto *help = static_cast<QHelpEvent *>(event);
+    const int index =
+        m_grid->indexAt(help->pos() + QPoint(0, verticalScrollBar()->value()), viewport()->width());
+    if (index < 0) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    const CharacterFacts facts = describeCharacter(m_grid->at(index).code, m_grid->codes());
+    QToolTip::showText(
+        help->globalPos(), facts.codePoint + u' ' + facts.name, viewport(),
+        m_grid->cellRect(index, viewport()->width()).translated(0, -verticalScrollBar()->value()));
+    return true;
+}
+
 CharacterPage::CharacterPage(const FontDocument &document, QWidget *parent)
     : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("Characters"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
-    if (m_document.faceCount() > 1) {
-        auto *label = new QLabel(QStringLiteral("F&ace:"), this);
-        m_faceBox = new QComboBox(this);
-        m_faceBox->setObjectName(QStringLiteral("CharacterFace"));
-        m_faceBox->setAccessibleName(QStringLiteral("Face"));
-        for (int i = 0; i < m_document.faceCount(); ++i) {
-            const FaceInfo &info = m_document.info(i);
-            m_faceBox->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(
-                (info.family + u' ' + info.style).trimmed()));
-        }
-        label->setBuddy(m_faceBox);
+    m_faceBox = addFaceChooser(m_document, QStringLiteral("CharacterFace"), top, this);
+    if (m_faceBox)
         connect(m_faceBox, &QComboBox::currentIndexChanged, this, &CharacterPage::setFace);
-        top->addWidget(label);
-        top->addWidget(m_faceBox);
-    }
     m_count = factLabel(QStringLiteral("CharacterCount"), this);
     top->addWidget(m_count, 1);
     layout->addLayout(top);

@@ -1,5 +1,7 @@
 #include "detailspage.h"
 
+#include "facechooser.h"
+
 #include "fontdetails.h"
 
 #include <QComboBox>
@@ -16,23 +18,14 @@ DetailsPage::DetailsPage(const FontDocument &document, QWidget *parent)
 {
     setObjectName(QStringLiteral("Details"));
     auto *layout = new QVBoxLayout(this);
-    if (m_document.faceCount() > 1) {
-        auto *top = new QHBoxLayout;
-        auto *label = new QLabel(QStringLiteral("F&ace:"), this);
-        m_faceBox = new QComboBox(this);
-        m_faceBox->setObjectName(QStringLiteral("DetailsFace"));
-        m_faceBox->setAccessibleName(QStringLiteral("Face"));
-        for (int i = 0; i < m_document.faceCount(); ++i) {
-            const FaceInfo &info = m_document.info(i);
-            m_faceBox->addItem(QStringLiteral("%1. %2").arg(i + 1).arg(
-                (info.family + u' ' + info.style).trimmed()));
-        }
-        label->setBuddy(m_faceBox);
+    auto *top = new QHBoxLayout;
+    m_faceBox = addFaceChooser(m_document, QStringLiteral("DetailsFace"), top, this);
+    if (m_faceBox) {
         connect(m_faceBox, &QComboBox::currentIndexChanged, this, &DetailsPage::setFace);
-        top->addWidget(label);
-        top->addWidget(m_faceBox);
         top->addStretch(1);
         layout->addLayout(top);
+    } else {
+        delete top;
     }
     m_scroll = new QScrollArea(this);
     m_scroll->setWidgetResizable(true);

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <QUrl>
 
 using namespace gv;
@@ -271,6 +272,12 @@ void TestViewerWindow::characterPageShowsTheSelected()
     QVERIFY(!window.findChild<QLabel *>("CharacterByte")->isVisible());
     const QPixmap large = window.findChild<QLabel *>("CharacterLarge")->pixmap();
     QVERIFY(!large.isNull());
+
+    // Pointing at a cell tells what it is.
+    QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+    QApplication::sendEvent(view->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), QStringLiteral("U+0041 LATIN CAPITAL LETTER A"));
+    QToolTip::hideText();
 
     // The keys move the selection; End goes to the last character and scrolls it into view.
     view->setFocus();
