@@ -4,6 +4,8 @@
 #include "collection/sampletable.h"
 #include "platform/filedialog.h"
 #include "platform/uiservices.h"
+#include "support/scriptedfiledialog.h"
+#include "support/scripteduiservices.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 namespace gv {
 
 // Flags of the common dialog's print dialog.
@@ -27,25 +25,6 @@ public:
     // Action 5. Returns 0 when the user chose to print, Cancel when they cancelled and
     // cancelError is set (0 when it is not), or the error that kept the dialog from showing.
     virtual int showPrinter() = 0;
-};
-
-// Answers the print dialog from a script and records how it was shown.
-class ScriptedPrintDialog : public PrintDialog
-{
-public:
-    struct Shown
-    {
-        bool cancelError = false;
-        int flags = 0;
-    };
-
-    // The user's answer: cancel or print.
-    bool cancel = false;
-    // An error the dialog raises instead of showing (0: none).
-    int failCode = 0;
-    std::vector<Shown> shown;
-
-    int showPrinter() override;
 };
 
 } // namespace gv

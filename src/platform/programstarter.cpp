@@ -167,12 +167,4 @@ int SystemProgramStarter::start(const QString &commandLine, int windowStyle)
     return errorFromErrno(err);
 }
 
-int RecordingProgramStarter::start(const QString &commandLine, int windowStyle)
-{
-    calls.push_back({commandLine, windowStyle});
-    if (onStart)
-        onStart(calls.back());
-    return result;
-}
-
 } // namespace gv

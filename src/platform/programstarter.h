@@ -3,9 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include <functional>
 #include <optional>
-#include <vector>
 
 namespace gv {
 
@@ -30,7 +28,7 @@ struct CommandLine
 CommandLine splitCommandLine(const QString &commandLine);
 
 // Starting another program without waiting for it. The application uses
-// SystemProgramStarter, tests RecordingProgramStarter.
+// SystemProgramStarter, the tests a recording one.
 class ProgramStarter
 {
 public:
@@ -58,24 +56,6 @@ public:
 
 private:
     QString m_programFolder;
-};
-
-// Records each command line with its window style instead of starting anything.
-class RecordingProgramStarter : public ProgramStarter
-{
-public:
-    struct Call
-    {
-        QString commandLine;
-        int windowStyle = 0;
-    };
-
-    std::vector<Call> calls;
-    int result = 0; // what start() returns
-    // Runs inside start(), to look at the world as the started program would find it.
-    std::function<void(const Call &)> onStart;
-
-    int start(const QString &commandLine, int windowStyle) override;
 };
 
 } // namespace gv

@@ -3,9 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-#include <vector>
-
 namespace gv {
 
 // Message box style codes and the answers the program uses.
@@ -27,7 +24,7 @@ inline constexpr int No = 7;
 inline const QString AppTitle = QStringLiteral("Glyvarin");
 
 // What the logic asks of the desktop: message boxes, the beep and letting pending events
-// run. The application uses the Qt implementation, tests a scripted one.
+// run. The application uses the Qt implementation, the tests a scripted one.
 class UiServices
 {
 public:
@@ -37,30 +34,6 @@ public:
     virtual void beep() = 0;
     // Lets pending window events run; handlers may re-enter the caller.
     virtual void doEvents() = 0;
-};
-
-// Records every call and answers message boxes from a script.
-class ScriptedUiServices : public UiServices
-{
-public:
-    struct Message
-    {
-        QString prompt;
-        int style = 0;
-        QString title;
-    };
-
-    // Answers given in order; when they run out, OK (1) for styles without Yes, else Yes.
-    std::vector<int> answers;
-    std::vector<Message> messages;
-    int beeps = 0;
-    int doEventsCalls = 0;
-    // Runs inside doEvents(), to stage re-entry in tests.
-    std::function<void()> onDoEvents;
-
-    int messageBox(const QString &prompt, int style, const QString &title) override;
-    void beep() override { ++beeps; }
-    void doEvents() override;
 };
 
 } // namespace gv

@@ -6,6 +6,7 @@
 #include "platform/gdi.h"
 #include "platform/uiservices.h"
 #include "support/ink.h"
+#include "support/scripteduiservices.h"
 
 #include <QFontMetrics>
 #include <QTest>

@@ -5,6 +5,9 @@
 #include "platform/errors.h"
 #include "platform/filedialog.h"
 #include "platform/uiservices.h"
+#include "support/files.h"
+#include "support/scriptedfiledialog.h"
+#include "support/scripteduiservices.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,14 +53,6 @@ SampleTable collectionOf(int n)
                                   (r / 2) % 2, (r / 4) % 2, r * 3 - 1,
                                   QStringLiteral("Sample %1").arg(r)));
     return table;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -523,7 +518,7 @@ void TestSampleFile::saveAsWritesFileAndKeepsName()
     QVERIFY(h.ui.messages.empty());
     QCOMPARE(h.table, before);
     QVERIFY(h.window.log.isEmpty());
-    QCOMPARE(fileBytes(folder + "/mine.html.gvs"), writeSampleFile(before));
+    QCOMPARE(test::fileBytes(folder + "/mine.html.gvs"), writeSampleFile(before));
     QCOMPARE(filesIn(folder), QStringList{"mine.html.gvs"});
     QCOMPARE(h.dialog.fileName, folder + "/mine.html.gvs");
 
@@ -568,7 +563,7 @@ void TestSampleFile::overwritePrompt()
              QStringLiteral("File already exists.  OK to over-write existing file?"));
     QCOMPARE(h.ui.messages[0].style, 49);
     QCOMPARE(h.ui.messages[0].title, QStringLiteral("Please Note"));
-    QCOMPARE(fileBytes(path), replaced ? writeSampleFile(h.table) : old);
+    QCOMPARE(test::fileBytes(path), replaced ? writeSampleFile(h.table) : old);
     // The new file takes the old one's place with its permissions: a private file stays so.
     QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -615,7 +610,7 @@ void TestSampleFile::saveFailureKeepsOldFile()
     h.table = collectionOf(1);
     QCOMPARE(h.saveAs(folder + "/" + name), error);
     QVERIFY(h.reported(text));
-    QCOMPARE(fileBytes(folder + "/plain.gvs"), QByteArray("plain"));
+    QCOMPARE(test::fileBytes(folder + "/plain.gvs"), QByteArray("plain"));
     QCOMPARE(filesIn(folder), (QStringList{"afolder.gvs", "plain.gvs"}));
     QVERIFY(filesIn(folder + "/afolder.gvs").isEmpty());
 }
@@ -658,7 +653,7 @@ void TestSampleFile::saveWhenPermissionsForbid()
     if (status == ChildSetupFailed)
         QSKIP("cannot run as an unprivileged user here");
     QCOMPARE(status, int(Err::PermissionDenied));
-    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(test::fileBytes(path), old);
     QCOMPARE(filesIn(folder), QStringList{"target.gvs"});
 }
 
@@ -680,7 +675,7 @@ void TestSampleFile::saveOnFullDiskKeepsOldFile()
         },
         64);
     QCOMPARE(status, int(Err::DiskFull));
-    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(test::fileBytes(path), old);
     QCOMPARE(filesIn(folder), QStringList{"target.gvs"});
 
     // A new file is not left behind half written either.
@@ -727,7 +722,7 @@ void TestSampleFile::openThenSaveThroughCommands()
     QCOMPARE(h.table.collectionSize(), 36);
     QCOMPARE(h.saveAs(second), 0);
     QVERIFY(h.ui.messages.empty());
-    QCOMPARE(fileBytes(second), fileBytes(first));
+    QCOMPARE(test::fileBytes(second), test::fileBytes(first));
 }
 
 void TestSampleFile::openFailureKeepsCollection_data()

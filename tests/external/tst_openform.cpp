@@ -1,6 +1,8 @@
 #include "external/openform.h"
 #include "platform/filenames.h"
 #include "platform/uiservices.h"
+#include "support/files.h"
+#include "support/scripteduiservices.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,12 +51,6 @@ void touch(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot create %s", qPrintable(path));
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // A small tree of folders:
@@ -585,12 +581,12 @@ void TestOpenform::closeWritesTheCaption()
     f.form.load();
     QCOMPARE(f.form.dirCaption(), tree.start);
     QVERIFY(f.form.folders().setPath(tree.one));
-    QCOMPARE(fileBytes(tree.settings),
+    QCOMPARE(test::fileBytes(tree.settings),
              QByteArray("; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nDir=/nowhere\r\n"));
 
     f.form.buttonClick(Openform::CloseButton);
     QCOMPARE(f.host.closeCalls, 1);
-    QCOMPARE(fileBytes(tree.settings),
+    QCOMPARE(test::fileBytes(tree.settings),
              "; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nDir=" + tree.one.toLocal8Bit() + "\r\n");
 }
 
@@ -607,7 +603,7 @@ void TestOpenform::rootFolderGetsNoSecondSeparator()
     f.form.buttonClick(Openform::CloseButton);
 
     // The next window starts at the root again.
-    QCOMPARE(fileBytes(tree.settings), QByteArray("[Settings]\nDir=/\n"));
+    QCOMPARE(test::fileBytes(tree.settings), QByteArray("[Settings]\nDir=/\n"));
     Form again(state, tree, {QStringLiteral("/")});
     again.form.load();
     QCOMPARE(again.form.folders().path(), QStringLiteral("/"));

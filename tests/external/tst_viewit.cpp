@@ -6,6 +6,8 @@
 #include "platform/uiservices.h"
 
 #include "../support/fontfixtures.h"
+#include "support/recordingprogramstarter.h"
+#include "support/scripteduiservices.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -7,6 +7,8 @@
 #include "font/display.h"
 #include "platform/gdi.h"
 #include "platform/uiservices.h"
+#include "support/ink.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,25 +26,8 @@ using namespace gv;
 
 namespace {
 
-struct Fixture
+struct Fixture : test::MainWindowFixture
 {
-    ScriptedUiServices ui;
-    MainWindow window{ui};
-
-    Fixture()
-    {
-        window.setEndProgram([] {});
-    }
-
-    bool show()
-    {
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        QCoreApplication::processEvents();
-        return true;
-    }
-
     // Puts the given settings into the controls, as a user would.
     void setControls(int listIndex, const QString &size, Qt::CheckState bold,
                      Qt::CheckState underline, Qt::CheckState italic, const QString &sample)
@@ -69,18 +54,6 @@ struct Fixture
         QTest::mouseClick(window.picture1(), button, Qt::NoModifier, QPoint(20, y));
     }
 };
-
-bool hasInk(const QImage &image, int top, int bottom)
-{
-    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] & 0xffffff) != 0xffffff)
-                return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -125,7 +98,7 @@ void TestCollectionView::startUpLeavesOneBlankRow()
     QCOMPARE(w.vscroll1()->pageStep(), 1);
     QCOMPARE(f.pageTop(), 0);
     QCOMPARE(w.pickedRow(), std::int16_t(0));
-    QVERIFY(!hasInk(w.picture1()->surface().image(), 0, 50));
+    QVERIFY(!test::hasInk(w.picture1()->surface().image(), 0, 50));
 }
 
 void TestCollectionView::addStoresTheControlsAndRedraws()
@@ -150,7 +123,7 @@ void TestCollectionView::addStoresTheControlsAndRedraws()
     // The page grew by a row and shows the sample.
     QCOMPARE(w.picture1()->height(), 100);
     QCOMPARE(w.collectionView().scrollMax(), -2);
-    QVERIFY(hasInk(w.picture1()->surface().image(), 0, 50));
+    QVERIFY(test::hasInk(w.picture1()->surface().image(), 0, 50));
     QCOMPARE(QApplication::focusWidget(), w.list1());
 }
 
@@ -221,7 +194,7 @@ void TestCollectionView::the37thAddIsRefusedButRedraws()
     QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("You can save only 36 samples."));
     QCOMPARE(f.ui.messages.back().style, 48);
     QCOMPARE(f.ui.messages.back().title, QStringLiteral("Glyvarin"));
-    QVERIFY(hasInk(w.picture1()->surface().image(), 1750, 1800));
+    QVERIFY(test::hasInk(w.picture1()->surface().image(), 1750, 1800));
 }
 
 void TestCollectionView::clearAllClearsBothBoxesWithoutRedrawing()
@@ -231,15 +204,15 @@ void TestCollectionView::clearAllClearsBothBoxesWithoutRedrawing()
     f.setControls(0, "28", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "Sample");
     f.click(0);
     f.click(0);
-    QVERIFY(hasInk(w.picture3()->surface().image(), 0, 1000));
-    QVERIFY(hasInk(w.picture1()->surface().image(), 0, 150));
+    QVERIFY(test::hasInk(w.picture3()->surface().image(), 0, 1000));
+    QVERIFY(test::hasInk(w.picture1()->surface().image(), 0, 150));
     const int actions = w.displayActionCount();
 
     f.ui.answers = {MsgAnswer::Yes};
     f.click(2);
     QCOMPARE(w.sampleTable(), SampleTable{});
-    QVERIFY(!hasInk(w.picture3()->surface().image(), 0, 1000));
-    QVERIFY(!hasInk(w.picture1()->surface().image(), 0, 150));
+    QVERIFY(!test::hasInk(w.picture3()->surface().image(), 0, 1000));
+    QVERIFY(!test::hasInk(w.picture1()->surface().image(), 0, 150));
     // Not redrawn: the page keeps the height of three rows until the next redraw.
     QCOMPARE(w.picture1()->height(), 150);
     QCOMPARE(w.collectionView().scrollMax(), -1);
@@ -481,7 +454,7 @@ void TestCollectionView::displayActionsWithAFullCollectionKeepOneFont()
     for (int i = 0; i < 50; ++i)
         w.displaybutton()->click();
     QCOMPARE(liveFontCount(), 1);
-    QVERIFY(hasInk(w.picture1()->surface().image(), 1750, 1850));
+    QVERIFY(test::hasInk(w.picture1()->surface().image(), 1750, 1850));
 }
 
 QTEST_MAIN(TestCollectionView)

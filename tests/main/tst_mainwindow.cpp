@@ -11,6 +11,7 @@
 #include "platform/gdi.h"
 #include "platform/twips.h"
 #include "platform/uiservices.h"
+#include "support/mainwindowfixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,36 +44,7 @@ Q_DECLARE_METATYPE(gv::TwipsRect)
 
 namespace {
 
-// A main window as the program builds it, with a recorder in place of ending the program.
-struct Fixture
-{
-    ScriptedUiServices ui;
-    MainWindow window{ui};
-    int ends = 0;
-
-    Fixture()
-    {
-        window.setEndProgram([this] { ++ends; });
-        // File, Open and Save As find a dialog that answers Cancel instead of waiting for a
-        // user.
-        window.setDialogcontrol(std::make_unique<ScriptedFileDialog>());
-    }
-
-    // Shown and active, with the start-up's own events settled.
-    bool show()
-    {
-        window.show();
-        if (!QTest::qWaitForWindowActive(&window))
-            return false;
-        QCoreApplication::processEvents();
-        return true;
-    }
-
-    template <typename T = QWidget> T *control(const char *name) const
-    {
-        return window.findChild<T *>(QLatin1String(name));
-    }
-};
+using Fixture = test::MainWindowFixture;
 
 // The named control that holds the focus (a combo box's text field counts as the box).
 QString focusedControl(const MainWindow &window)

@@ -2,6 +2,8 @@
 #include "main/openformwindow.h"
 #include "main/programinfo.h"
 #include "platform/uiservices.h"
+#include "support/files.h"
+#include "support/scripteduiservices.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,12 +28,6 @@
 using namespace gv;
 
 namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void writeFile(const QString &path, const QByteArray &contents)
 {
@@ -306,7 +302,7 @@ void TestOpenformWindow::closeButtonSavesTheFolder()
     QVERIFY(window->logic().folders().setPath(m_fonts + QStringLiteral("/inner")));
     window->thebutton(Openform::CloseButton)->click();
     QTRY_VERIFY(!openOpenform());
-    QCOMPARE(fileBytes(m_settings),
+    QCOMPARE(test::fileBytes(m_settings),
              "; mine\n[Settings]\nDir=" + m_fonts.toLocal8Bit() + "/inner\n");
 }
 
@@ -316,7 +312,7 @@ void TestOpenformWindow::closeBoxSavesTheFolder()
     QVERIFY(window->logic().folders().setPath(QStringLiteral("/")));
     QVERIFY(window->close());
     QTRY_VERIFY(!openOpenform());
-    QCOMPARE(fileBytes(m_settings), QByteArray("; mine\n[Settings]\nDir=/\n"));
+    QCOMPARE(test::fileBytes(m_settings), QByteArray("; mine\n[Settings]\nDir=/\n"));
 }
 
 void TestOpenformWindow::endingTheProgramDoesNotSave_data()
@@ -353,7 +349,7 @@ void TestOpenformWindow::endingTheProgramDoesNotSave()
         QCOMPARE(QCoreApplication::exec(), 0);
         QGuiApplication::setQuitOnLastWindowClosed(quitOnLast);
     }
-    QCOMPARE(fileBytes(m_settings), m_saved);
+    QCOMPARE(test::fileBytes(m_settings), m_saved);
 }
 
 void TestOpenformWindow::mainWindowMenuShowsIt()
@@ -363,7 +359,7 @@ void TestOpenformWindow::mainWindowMenuShowsIt()
     main->show();
     const QString settings = programInfo().paths.settingsFile;
     const bool existed = QFileInfo::exists(settings);
-    const QByteArray before = fileBytes(settings);
+    const QByteArray before = test::fileBytes(settings);
 
     QAction *external = main->findChild<QAction *>(QStringLiteral("mnuExternal"));
     QVERIFY(external);
@@ -381,7 +377,7 @@ void TestOpenformWindow::mainWindowMenuShowsIt()
     main.reset();
     QVERIFY(!openOpenform());
     QCOMPARE(QFileInfo::exists(settings), existed);
-    QCOMPARE(fileBytes(settings), before);
+    QCOMPARE(test::fileBytes(settings), before);
 }
 
 QTEST_MAIN(TestOpenformWindow)

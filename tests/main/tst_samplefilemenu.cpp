@@ -8,6 +8,10 @@
 #include "font/display.h"
 #include "platform/filedialog.h"
 #include "platform/uiservices.h"
+#include "support/files.h"
+#include "support/ink.h"
+#include "support/mainwindowfixture.h"
+#include "support/scripteduiservices.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,21 +27,8 @@ using namespace gv;
 
 namespace {
 
-// The main window with a scripted file dialog in place of Qt's.
-struct Fixture
+struct Fixture : test::MainWindowFixture
 {
-    ScriptedUiServices ui;
-    MainWindow window{ui};
-    ScriptedFileDialog *dialog = nullptr;
-
-    Fixture()
-    {
-        window.setEndProgram([] {});
-        auto scripted = std::make_unique<ScriptedFileDialog>();
-        dialog = scripted.get();
-        window.setDialogcontrol(std::move(scripted));
-    }
-
     void addSample(int listIndex, const QString &size, const QString &sample)
     {
         window.list1()->setCurrentRow(listIndex);
@@ -45,32 +36,7 @@ struct Fixture
         window.samplebox()->setText(sample);
         window.collectionbutton(0)->click();
     }
-
-    void menu(const char *name)
-    {
-        auto *action = window.findChild<QAction *>(QLatin1String(name));
-        QVERIFY(action);
-        action->trigger();
-    }
 };
-
-bool hasInk(const QImage &image, int top, int bottom)
-{
-    for (int y = std::max(0, top); y < std::min(bottom, image.height()); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] & 0xffffff) != 0xffffff)
-                return true;
-        }
-    }
-    return false;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 } // namespace
 
@@ -111,9 +77,9 @@ void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
     QCOMPARE(saved.collectionSize(), 2);
 
     f.dialog->answers.push_back(m_dir.filePath(QStringLiteral("pair")));
-    f.menu("mnuSaveas");
+    QVERIFY(f.trigger("mnuSaveas"));
     const QString path = m_dir.filePath(QStringLiteral("pair.gvs"));
-    QCOMPARE(fileBytes(path), writeSampleFile(saved));
+    QCOMPARE(test::fileBytes(path), writeSampleFile(saved));
     QCOMPARE(f.dialog->shown.at(0).action, 2);
     QCOMPARE(f.dialog->shown.at(0).initDir, programInfo().paths.folder);
     QCOMPARE(programInfo().paths.folder, QCoreApplication::applicationDirPath() + u'/');
@@ -121,13 +87,13 @@ void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
     // Clear All (answered Yes), then Open brings the samples back as texts and redraws.
     w.collectionbutton(2)->click();
     QCOMPARE(w.sampleTable().collectionSize(), 0);
-    QVERIFY(!hasInk(w.picture1()->surface().image(), 0, 100));
+    QVERIFY(!test::hasInk(w.picture1()->surface().image(), 0, 100));
     w.widthbox()->setText(QStringLiteral("7"));
     w.spacingbox()->setText(QStringLiteral("3"));
     const std::size_t messages = f.ui.messages.size();
 
     f.dialog->answers.push_back(path);
-    f.menu("mnuOpen");
+    QVERIFY(f.trigger("mnuOpen"));
     QCOMPARE(f.ui.messages.size(), messages);
     QCOMPARE(f.dialog->shown.at(1).action, 1);
     QCOMPARE(f.dialog->shown.at(1).fileName, path);
@@ -138,7 +104,7 @@ void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
     }
     QCOMPARE(w.widthbox()->text(), QStringLiteral("0"));
     QCOMPARE(w.spacingbox()->text(), QStringLiteral("0"));
-    QVERIFY(hasInk(w.picture1()->surface().image(), 0, 100));
+    QVERIFY(test::hasInk(w.picture1()->surface().image(), 0, 100));
 }
 
 void TestSampleFileMenu::failedOpenLeavesTheWindowAsItWas()
@@ -150,10 +116,10 @@ void TestSampleFileMenu::failedOpenLeavesTheWindowAsItWas()
     w.spacingbox()->setText(QStringLiteral("3"));
     const SampleTable before = w.sampleTable();
     const QImage page = w.picture1()->surface().image();
-    QVERIFY(hasInk(page, 0, 50));
+    QVERIFY(test::hasInk(page, 0, 50));
 
     f.dialog->answers.push_back(m_dir.filePath(QStringLiteral("missing.gvs")));
-    f.menu("mnuOpen");
+    QVERIFY(f.trigger("mnuOpen"));
     QVERIFY(!f.ui.messages.empty());
     QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("File not found"));
     QCOMPARE(f.ui.messages.back().style, 0);
@@ -173,8 +139,8 @@ void TestSampleFileMenu::cancelShowsAndChangesNothing()
     const std::size_t messages = f.ui.messages.size();
     f.dialog->fileName = m_dir.filePath(QStringLiteral("last.gvs"));
 
-    f.menu("mnuSaveas"); // no answer scripted: Cancel
-    f.menu("mnuOpen");
+    QVERIFY(f.trigger("mnuSaveas")); // no answer scripted: Cancel
+    QVERIFY(f.trigger("mnuOpen"));
     QCOMPARE(f.dialog->shown.size(), std::size_t(2));
     QCOMPARE(f.ui.messages.size(), messages);
     QCOMPARE(w.sampleTable(), before);

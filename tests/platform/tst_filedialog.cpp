@@ -1,5 +1,6 @@
 #include "platform/errors.h"
 #include "platform/filedialog.h"
+#include "support/scriptedfiledialog.h"
 
 #include <QTest>
 

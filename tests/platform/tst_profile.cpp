@@ -1,5 +1,6 @@
 #include "platform/codepage.h"
 #include "platform/profile.h"
+#include "support/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,12 +27,6 @@ QString makeFile(const QTemporaryDir &dir, const QByteArray &contents)
             qFatal("cannot write the test file");
     }
     return path;
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 // Reads as the External Fonts window does: a buffer of 100 spaces, size 100.
@@ -260,7 +255,7 @@ void TestProfile::write()
     QTemporaryDir dir;
     const QString path = makeFile(dir, before);
     QVERIFY(WritePrivateProfileStringA(section, key, value, path));
-    QCOMPARE(fileBytes(path), after);
+    QCOMPARE(test::fileBytes(path), after);
 }
 
 void TestProfile::roundTrip_data()
@@ -290,7 +285,7 @@ void TestProfile::roundTrip()
     QCOMPARE(readDir(path), value);
     // Written twice, still one entry.
     QVERIFY(WritePrivateProfileStringA("Settings", "Dir", value, path));
-    QCOMPARE(fileBytes(path).count("Dir="), 1);
+    QCOMPARE(test::fileBytes(path).count("Dir="), 1);
     QCOMPARE(readDir(path), value);
 }
 
@@ -337,7 +332,7 @@ void TestProfile::writeRefusesWhatALineCannotHold()
     const QByteArray before = "[Settings]\nDir=/old\n";
     const QString path = makeFile(dir, before);
     QVERIFY(!WritePrivateProfileStringA(section, key, value, path));
-    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(test::fileBytes(path), before);
 }
 
 void TestProfile::writeLeavesOtherKeysAsTheyRead_data()
@@ -406,7 +401,7 @@ void TestProfile::garbageFile()
 
     // Writing keeps what was there and adds the key, which then reads back.
     QVERIFY(WritePrivateProfileStringA("Settings", "Dir", "/fonts", path));
-    const QByteArray after = fileBytes(path);
+    const QByteArray after = test::fileBytes(path);
     QVERIFY(after.startsWith(garbage));
     QCOMPARE(readDir(path), QStringLiteral("/fonts"));
 }
@@ -435,7 +430,7 @@ void TestProfile::writeOnFullDiskKeepsOldFile()
     QCOMPARE(waitpid(pid, &status, 0), pid);
     QVERIFY2(WIFEXITED(status), "the child was ended by a signal");
     QCOMPARE(WEXITSTATUS(status), 0);
-    QCOMPARE(fileBytes(path), old);
+    QCOMPARE(test::fileBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"glyvarin.ini"});
 }
 
@@ -452,7 +447,7 @@ void TestProfile::manyLinesOneKeyChanged()
     QVERIFY(WritePrivateProfileStringA("Settings", "Dir", "/c", path));
     QByteArray expected = old;
     expected.replace("[settings]\nDir=/a\n", "[settings]\nDir=/c\n");
-    QCOMPARE(fileBytes(path), expected);
+    QCOMPARE(test::fileBytes(path), expected);
 }
 
 QTEST_GUILESS_MAIN(TestProfile)

@@ -3,6 +3,7 @@
 #include "platform/programstarter.h"
 
 #include "../support/fontfixtures.h"
+#include "support/recordingprogramstarter.h"
 
 #include <QDir>
 #include <QProcess>

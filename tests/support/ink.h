@@ -31,4 +31,10 @@ inline QRect inkBounds(const QImage &image, int top = 0, int bottom = -1)
     return QRect(QPoint(minX, minY), QPoint(maxX, maxY));
 }
 
+// Whether any pixel between the rows top (included) and bottom (excluded) is not white.
+inline bool hasInk(const QImage &image, int top, int bottom)
+{
+    return bottom > top && !inkBounds(image, top, bottom).isNull();
+}
+
 } // namespace gv::test

@@ -1,4 +1,4 @@
-#include "printdialog.h"
+#include "scriptedprintdialog.h"
 
 #include "platform/errors.h"
 

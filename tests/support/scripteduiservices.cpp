@@ -1,4 +1,4 @@
-#include "uiservices.h"
+#include "scripteduiservices.h"
 
 namespace gv {
 

@@ -1,4 +1,4 @@
-#include "printer.h"
+#include "recordingprinter.h"
 
 namespace gv {
 

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/programstarter.h"
+
+#include <functional>
+#include <vector>
+
+namespace gv {
+
+// Records each command line with its window style instead of starting anything.
+class RecordingProgramStarter : public ProgramStarter
+{
+public:
+    struct Call
+    {
+        QString commandLine;
+        int windowStyle = 0;
+    };
+
+    std::vector<Call> calls;
+    int result = 0; // what start() returns
+    // Runs inside start(), to look at the world as the started program would find it.
+    std::function<void(const Call &)> onStart;
+
+    int start(const QString &commandLine, int windowStyle) override;
+};
+
+} // namespace gv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/printdialog.h"
+
+#include <vector>
+
+namespace gv {
+
+// Answers the print dialog from a script and records how it was shown.
+class ScriptedPrintDialog : public PrintDialog
+{
+public:
+    struct Shown
+    {
+        bool cancelError = false;
+        int flags = 0;
+    };
+
+    // The user's answer: cancel or print.
+    bool cancel = false;
+    // An error the dialog raises instead of showing (0: none).
+    int failCode = 0;
+    std::vector<Shown> shown;
+
+    int showPrinter() override;
+};
+
+} // namespace gv
