@@ -23,12 +23,17 @@ PictureBox::PictureBox(bool withBorder, QWidget *parent) : QFrame(parent)
 
 DrawingSurface &PictureBox::surface()
 {
+    m_surfaceInUse = true;
     followSize();
     return m_surface;
 }
 
 void PictureBox::followSize()
 {
+    // A box that nothing draws into (the collection view's frame) keeps no image of its own
+    // size: it shows white, as its untouched surface would.
+    if (!m_surfaceInUse)
+        return;
     // The surface keeps its drawing where it still fits; it never goes below one pixel.
     const QSize inner = contentsRect().size().expandedTo(QSize(1, 1));
     if (m_surface.size() != inner)
@@ -53,7 +58,10 @@ void PictureBox::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    painter.drawImage(contentsRect().topLeft(), m_surface.image());
+    if (m_surfaceInUse)
+        painter.drawImage(contentsRect().topLeft(), m_surface.image());
+    else
+        painter.fillRect(contentsRect(), Qt::white);
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event)

@@ -17,7 +17,8 @@ public:
     explicit PictureBox(bool withBorder, QWidget *parent = nullptr);
 
     // The drawing surface, sized to the inner area at every call: a box placed before
-    // its window is shown has the right size at once.
+    // its window is shown has the right size at once. Until the first call the box keeps
+    // no image and shows its inner area white.
     DrawingSurface &surface();
 
 signals:
@@ -36,6 +37,7 @@ private:
     void clipToParentBox();
 
     DrawingSurface m_surface;
+    bool m_surfaceInUse = false; // until then the surface is not kept at the box's size
 };
 
 } // namespace gv

@@ -123,6 +123,7 @@ private slots:
     void startupDrawsOnce();
     void programTextsAndPaths();
     void windowCarriesProgramIcon();
+    void pictureBoxesShowWhiteWhereNothingIsDrawn();
     void controls_data();
     void controls();
     void windowIsFixedAndSizedToScreen();
@@ -291,6 +292,25 @@ void TestMainWindow::programTextsAndPaths()
     QVERIFY(!info.paths.perUser);
     QCOMPARE(info.paths.resourceFolder, info.paths.folder);
     QCOMPARE(info.paths.startFolder, info.paths.folder);
+}
+
+void TestMainWindow::pictureBoxesShowWhiteWhereNothingIsDrawn()
+{
+    // The collection view's frame is never drawn into and keeps no image of its own; below
+    // the one-row page it must still show white, as must the empty preview box.
+    Fixture f;
+    f.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+    PictureBox *frame = f.window.picture2();
+    PictureBox *page = f.window.picture1();
+    QVERIFY(frame->contentsRect().height() > page->height() + 20);
+    const QImage shot = f.window.grab().toImage();
+    const QList<QPoint> points{
+        frame->mapTo(&f.window, QPoint(frame->width() / 2, frame->height() - 10)),
+        frame->mapTo(&f.window, QPoint(10, page->y() + page->height() + 10)),
+        f.window.picture3()->mapTo(&f.window, f.window.picture3()->rect().center())};
+    for (const QPoint &point : points)
+        QCOMPARE(QColor(shot.pixel(point * shot.devicePixelRatio())), QColor(Qt::white));
 }
 
 void TestMainWindow::windowCarriesProgramIcon()
