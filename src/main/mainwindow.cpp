@@ -40,7 +40,8 @@ namespace gv {
 
 namespace {
 
-const QString ProductTitleText = QStringLiteral("Glyvarin v2.1");
+// The version is the project's, set once in CMake's project().
+const QString ProductTitleText = QStringLiteral("Glyvarin v" GLYVARIN_VERSION);
 const QString BuildDateText = QStringLiteral("(13-Apr-97)");
 const QString SampleText = QStringLiteral("This is the Sample Text");
 const QStringList SizeTexts{

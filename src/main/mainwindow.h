@@ -44,8 +44,6 @@ public:
     explicit MainWindow(UiServices &ui, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The Display action: the preview line, then the collection page.
-    void displayAction();
     // What the preview line would be drawn from now, read from the controls.
     PreviewLine previewInputs() const;
     // How many Display actions have run since the window was built.
@@ -82,8 +80,6 @@ public:
     QScrollBar *vscroll1() const { return m_vscroll1; }
     // Twips per pixel of the screen the window was laid out for.
     float twipsPerPixel() const { return m_twipsPerPixel; }
-    // Where start-up placed the window and the controls that follow its size.
-    const MainLayout &layoutTwips() const { return m_layout; }
 
 protected:
     bool event(QEvent *event) override;
@@ -92,6 +88,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The Display action: the preview line, then the collection page.
+    void displayAction();
+
     void buildControls();
     void buildMenus();
     void setTabOrderOfControls();
