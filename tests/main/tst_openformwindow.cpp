@@ -50,8 +50,8 @@ private slots:
     void loadPlacesTheWindowAndFillsTheLists();
     void widgetsDriveTheLogic();
     void oneWindowAtATime();
-    void closeButtonSavesTheFolder();
-    void closeBoxSavesTheFolder();
+    void closingSavesTheFolder_data();
+    void closingSavesTheFolder();
     void endingTheProgramDoesNotSave_data();
     void endingTheProgramDoesNotSave();
     void mainWindowMenuShowsIt();
@@ -296,23 +296,30 @@ void TestOpenformWindow::oneWindowAtATime()
     QCOMPARE(second->logic().folders().path(), m_dir->path());
 }
 
-void TestOpenformWindow::closeButtonSavesTheFolder()
+void TestOpenformWindow::closingSavesTheFolder_data()
 {
-    OpenformWindow *window = show();
-    QVERIFY(window->logic().folders().setPath(m_fonts + QStringLiteral("/inner")));
-    window->thebutton(Openform::CloseButton)->click();
-    QTRY_VERIFY(!openOpenform());
-    QCOMPARE(test::fileBytes(m_settings),
-             "; mine\n[Settings]\nDir=" + m_fonts.toLocal8Bit() + "/inner\n");
+    QTest::addColumn<bool>("closeBox");
+    // Relative to the test's temporary folder unless absolute.
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("Close button, a folder") << false << "fonts/inner";
+    QTest::newRow("Close button, the root") << false << "/";
+    QTest::newRow("close box, a folder") << true << "fonts/inner";
+    QTest::newRow("close box, the root") << true << "/";
 }
 
-void TestOpenformWindow::closeBoxSavesTheFolder()
+void TestOpenformWindow::closingSavesTheFolder()
 {
+    QFETCH(bool, closeBox);
+    QFETCH(QString, folder);
+    const QString path = QDir::isAbsolutePath(folder) ? folder : m_dir->filePath(folder);
     OpenformWindow *window = show();
-    QVERIFY(window->logic().folders().setPath(QStringLiteral("/")));
-    QVERIFY(window->close());
+    QVERIFY(window->logic().folders().setPath(path));
+    if (closeBox)
+        QVERIFY(window->close());
+    else
+        window->thebutton(Openform::CloseButton)->click();
     QTRY_VERIFY(!openOpenform());
-    QCOMPARE(test::fileBytes(m_settings), QByteArray("; mine\n[Settings]\nDir=/\n"));
+    QCOMPARE(test::fileBytes(m_settings), "; mine\n[Settings]\nDir=" + path.toLocal8Bit() + "\n");
 }
 
 void TestOpenformWindow::endingTheProgramDoesNotSave_data()
