@@ -4,9 +4,11 @@
 
 #include "platform/folders.h"
 
+#include <QDir>
 #include <QStorageInfo>
 
 #include <algorithm>
+#include <array>
 
 namespace gv {
 
@@ -20,23 +22,92 @@ bool holds(const QString &root, const QString &folder)
     return folder == root || folder.startsWith(root + u'/');
 }
 
+// File systems that hold no user's files: the kernel's views (proc, sys and the like),
+// memory-backed ones, automount points, read-only images (snap packages), and a
+// container's layered root.
+bool isSystemVolume(const DriveList::Volume &volume)
+{
+    static const std::array<const char *, 28> SystemTypes{"autofs",      "binfmt_misc",
+                                                          "bpf",         "cgroup",
+                                                          "cgroup2",     "configfs",
+                                                          "debugfs",     "devpts",
+                                                          "devtmpfs",    "efivarfs",
+                                                          "fusectl",     "hugetlbfs",
+                                                          "mqueue",      "nsfs",
+                                                          "overlay",     "proc",
+                                                          "pstore",      "ramfs",
+                                                          "rpc_pipefs",  "securityfs",
+                                                          "selinuxfs",   "squashfs",
+                                                          "sysfs",       "tmpfs",
+                                                          "tracefs",     "fuse.gvfsd-fuse",
+                                                          "fuse.portal", "fuse.snapfuse"};
+    const QByteArray type = volume.type.toLower();
+    if (std::any_of(SystemTypes.begin(), SystemTypes.end(),
+                    [&](const char *system) { return type == system; }))
+        return true;
+    return volume.device.startsWith("/dev/loop");
+}
+
+// Where a user's own volumes are mounted: removable media under /media, /run/media (per
+// user) or /mnt, and anything inside the home folder; never a hidden folder.
+bool isBrowsedPlace(const QString &path, const QString &home)
+{
+    if (path.contains(QStringLiteral("/.")))
+        return false;
+    for (const QString &place :
+         {QStringLiteral("/media/"), QStringLiteral("/run/media/"), QStringLiteral("/mnt/")}) {
+        if (path.startsWith(place) && path.size() > place.size())
+            return true;
+    }
+    return !home.isEmpty() && home != QStringLiteral("/") && path.startsWith(home + u'/');
+}
+
 } // namespace
 
 std::vector<DriveList::Drive> DriveList::mountedVolumes()
 {
-    std::vector<Drive> drives;
+    std::vector<Volume> volumes;
     for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
         // A file mounted on its own (containers bind single files) is no drive.
         if (!volume.isValid() || !isFolder(volume.rootPath()))
             continue;
-        const QString root = FolderList::normalized(volume.rootPath());
-        const bool known = std::any_of(drives.begin(), drives.end(),
-                                       [&](const Drive &d) { return d.root == root; });
-        if (!known)
-            drives.push_back({root, volume.name(), root});
+        volumes.push_back(
+            {volume.rootPath(), volume.fileSystemType(), volume.device(), volume.name()});
     }
-    std::sort(drives.begin(), drives.end(),
+    return drivesFrom(volumes, QDir::homePath());
+}
+
+std::vector<DriveList::Drive> DriveList::drivesFrom(const std::vector<Volume> &volumes,
+                                                    const QString &home)
+{
+    std::vector<Drive> drives;
+    const auto known = [&](const QString &root) {
+        return std::any_of(drives.begin(), drives.end(),
+                           [&](const Drive &d) { return d.root == root; });
+    };
+    const QString root = QStringLiteral("/");
+    QString rootLabel;
+    for (const Volume &volume : volumes) {
+        if (FolderList::normalized(volume.root) == root && !isSystemVolume(volume))
+            rootLabel = volume.label;
+    }
+    drives.push_back({root, rootLabel, root});
+    const QString homeFolder = FolderList::normalized(home);
+    if (!home.isEmpty() && !known(homeFolder))
+        drives.push_back({homeFolder, QStringLiteral("Home"), homeFolder});
+
+    std::vector<Drive> media;
+    for (const Volume &volume : volumes) {
+        const QString path = FolderList::normalized(volume.root);
+        if (known(path) || isSystemVolume(volume) || !isBrowsedPlace(path, homeFolder))
+            continue;
+        if (std::none_of(media.begin(), media.end(),
+                         [&](const Drive &d) { return d.root == path; }))
+            media.push_back({path, volume.label, path});
+    }
+    std::sort(media.begin(), media.end(),
               [](const Drive &a, const Drive &b) { return a.root < b.root; });
+    drives.insert(drives.end(), media.begin(), media.end());
     return drives;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,9 +9,10 @@
 
 namespace gv {
 
-// The drive list of the External Fonts window without its widget. A drive is a mounted
-// volume, known by its root folder; each drive remembers its own current folder, its root
-// at first, and the drive holding the folder list's folder is the chosen one.
+// The drive list of the External Fonts window without its widget. A drive is a folder
+// to browse from: the root, the home folder or a mounted volume; each drive remembers its own
+// current folder, its root at first, and the drive holding the folder list's folder is the chosen
+// one.
 class DriveList : public QObject
 {
     Q_OBJECT
@@ -38,8 +40,22 @@ public:
     // The folder becomes its drive's current folder, and that drive the chosen one.
     void remember(const QString &folder);
 
-    // The mounted volumes that can be shown as folders, sorted by root.
+    // A mounted volume as the system reports it.
+    struct Volume
+    {
+        QString root;      // where it is mounted
+        QByteArray type;   // its file system: "ext4", "vfat", "proc", "overlay"
+        QByteArray device; // "/dev/sdb1", "/dev/loop3", "proc"
+        QString label;     // the volume's name, may be empty
+    };
+
+    // The drives of this machine: the root "/", the home folder, and the volumes a user
+    // mounts to browse: removable media under /media, /run/media or /mnt, and volumes
+    // mounted inside the home folder. System and pseudo file systems (proc, sys, run, snap
+    // images, a container's overlays) are left out.
     static std::vector<Drive> mountedVolumes();
+    // The same, from a list of mounted volumes and the home folder.
+    static std::vector<Drive> drivesFrom(const std::vector<Volume> &volumes, const QString &home);
 
 signals:
     void changed();

@@ -190,7 +190,8 @@ void Openform::buttonClick(int index)
 
 void Openform::fileDoubleClick()
 {
-    // A double-click lands on an entry, so it acts as Open.
+    // Wherever it lands in the list, on an entry or not, a double-click acts as Open: it
+    // views the current entry (the one the click selected, if it hit one).
     buttonClick(OpenButton);
 }
 

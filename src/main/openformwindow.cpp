@@ -1,5 +1,6 @@
 #include "openformwindow.h"
 
+#include "elidedlabel.h"
 #include "programinfo.h"
 
 #include "platform/programstarter.h"
@@ -18,10 +19,13 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <cmath>
+#include <functional>
 
 namespace gv {
 
@@ -56,6 +60,41 @@ constexpr Place Drive1Place{2760, 4050, 2535, 315};
 constexpr Place Label1Place{180, 4470, 1995, 225};
 constexpr Place Combo1Place{180, 4710, 2055, 315};
 constexpr Place Check1Place{2760, 4800, 2415, 255};
+
+// The file list: a double-click anywhere in it, on an entry or in the empty space, is the
+// list's double-click; Qt reports only those on an entry.
+class FileListBox : public QListWidget
+{
+public:
+    using QListWidget::QListWidget;
+    std::function<void()> doubleClicked;
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent *event) override
+    {
+        QListWidget::mouseDoubleClickEvent(event);
+        if (doubleClicked)
+            doubleClicked();
+    }
+};
+
+// Entries no wider than the list, so that a long name is shortened in the list's own way
+// instead of running out of sight.
+class ListWidthDelegate : public QStyledItemDelegate
+{
+public:
+    explicit ListWidthDelegate(QListView *list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), m_list->viewport()->width()));
+        return size;
+    }
+
+private:
+    QListView *m_list;
+};
 
 QPointer<OpenformWindow> &theWindow()
 {
@@ -125,12 +164,22 @@ void OpenformWindow::buildControls()
         m_thebutton[i] = button;
     }
 
-    m_dirbox = label("Dirbox", QStringLiteral("Dir:"), DirboxPlace);
+    // A long folder keeps its start and its own name in view.
+    m_dirbox = new ElidedLabel(QStringLiteral("Dir:"), this);
+    place(m_dirbox, "Dirbox", DirboxPlace);
     label("Label4", QStringLiteral("Files"), Label4Place);
 
-    m_file1 = new QListWidget(this);
+    auto *file1 = new FileListBox(this);
+    file1->doubleClicked = [this] { m_logic->fileDoubleClick(); };
+    m_file1 = file1;
     place(m_file1, "File1", File1Place);
     m_file1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Long names lose their middle, not their ends: font files of one family differ in
+    // their last part. The whole name is each entry's tooltip.
+    m_file1->setTextElideMode(Qt::ElideMiddle);
+    m_file1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_file1->setItemDelegate(new ListWidthDelegate(m_file1));
+    m_file1->setResizeMode(QListView::Adjust);
 
     label("Label3", QStringLiteral("Directories"), Label3Place);
 
@@ -174,10 +223,10 @@ void OpenformWindow::connectEvents()
         connect(m_thebutton[i], &QPushButton::clicked, this,
                 [this, i] { m_logic->buttonClick(i); });
 
-    // The user's selection in the file list is the list's own business; a double-click views.
+    // The user's selection in the file list is the list's own business; a double-click
+    // anywhere in it, on an entry or not, views (see FileListBox).
     connect(m_file1, &QListWidget::currentRowChanged, this,
             [this](int row) { m_logic->files().setCurrentIndex(row); });
-    connect(m_file1, &QListWidget::itemDoubleClicked, this, [this] { m_logic->fileDoubleClick(); });
     connect(&m_logic->files(), &FileList::listChanged, this, &OpenformWindow::showFiles);
     connect(&m_logic->files(), &FileList::currentChanged, this, &OpenformWindow::showFileCurrent);
 
@@ -198,14 +247,18 @@ void OpenformWindow::connectEvents()
     connect(m_check1, &QCheckBox::toggled, this,
             [this](bool ticked) { m_logic->setMaximized(ticked); });
 
-    connect(m_logic.get(), &Openform::dirCaptionChanged, m_dirbox, &QLabel::setText);
+    connect(m_logic.get(), &Openform::dirCaptionChanged, this,
+            [this](const QString &caption) { m_dirbox->setFullText(caption); });
 }
 
 void OpenformWindow::showFiles()
 {
     const QSignalBlocker block(m_file1);
     m_file1->clear();
-    m_file1->addItems(m_logic->files().names());
+    for (const QString &name : m_logic->files().names()) {
+        auto *item = new QListWidgetItem(name, m_file1);
+        item->setToolTip(name);
+    }
     showFileCurrent(m_logic->files().currentIndex());
 }
 
@@ -290,14 +343,41 @@ void OpenformWindow::setLeft(double twips)
 
 void OpenformWindow::setOuterWidth(double twips)
 {
-    // The frame belongs to the window manager; until the window is shown it has no width.
-    const int frame = frameGeometry().width() - width();
-    resize(std::max(1, pixels(twips) - frame), height());
+    m_pendingOuterWidth = pixels(twips);
+    fitOuterWidth();
+}
+
+void OpenformWindow::fitOuterWidth()
+{
+    // The frame belongs to the window manager and is known only once it has framed the
+    // window; until then the width is set as if there were none, and set again then.
+    QMargins frame;
+    if (const QWindow *handle = windowHandle())
+        frame = handle->frameMargins();
+    resize(std::max(1, m_pendingOuterWidth - frame.left() - frame.right()), height());
+    if (!frame.isNull())
+        m_pendingOuterWidth = 0; // from here on the width is the user's
 }
 
 double OpenformWindow::outerWidth() const
 {
-    return frameGeometry().width() * static_cast<double>(m_twipsPerPixel);
+    const int pixels = m_pendingOuterWidth > 0 ? m_pendingOuterWidth : frameGeometry().width();
+    return pixels * static_cast<double>(m_twipsPerPixel);
+}
+
+bool OpenformWindow::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::WindowActivate:
+        if (m_pendingOuterWidth > 0)
+            fitOuterWidth();
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
 }
 
 double OpenformWindow::screenWidth() const

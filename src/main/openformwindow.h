@@ -17,6 +17,7 @@ class QTreeWidgetItem;
 
 namespace gv {
 
+class ElidedLabel;
 class ProgramStarter;
 class UiServices;
 
@@ -39,6 +40,7 @@ public:
     QPushButton *thebutton(int index) const { return m_thebutton.at(index); }
 
 protected:
+    bool event(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -52,6 +54,7 @@ private:
     void focusNext() override;
     void closeWindow() override;
 
+    void fitOuterWidth();
     void buildControls();
     void connectEvents();
     int pixels(double twips) const;
@@ -68,11 +71,13 @@ private:
     std::unique_ptr<Openform> m_logic;
     UiServices &m_ui;
     float m_twipsPerPixel = 15.0f;
+    // The outer width the load steps asked for, in pixels, until the frame is known.
+    int m_pendingOuterWidth = 0;
     // Set while the program ends: windows closed then run no unload steps.
     bool m_programEnding = false;
 
     std::array<QPushButton *, 4> m_thebutton{};
-    QLabel *m_dirbox = nullptr;
+    ElidedLabel *m_dirbox = nullptr;
     QListWidget *m_file1 = nullptr;
     QTreeWidget *m_dir1 = nullptr;
     QComboBox *m_drive1 = nullptr;

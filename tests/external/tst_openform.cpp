@@ -19,6 +19,8 @@
 
 using namespace gv;
 
+Q_DECLARE_METATYPE(std::vector<gv::DriveList::Volume>)
+
 namespace {
 
 // Records what the logic asks of its window.
@@ -141,6 +143,8 @@ private slots:
     void rootFolderGetsNoSecondSeparator();
     void driveChange();
     void unreadableDriveChangesNothing();
+    void drivesAreRootHomeAndUserVolumes_data();
+    void drivesAreRootHomeAndUserVolumes();
 };
 
 void TestOpenform::patterns_data()
@@ -677,6 +681,71 @@ void TestOpenform::unreadableDriveChangesNothing()
     QCOMPARE(state.currentDir, tree.fonts + u'/');
     QCOMPARE(f.form.files().names(), (QStringList{"a.ttf", "b.TTF", "Z.ttf"}));
     QCOMPARE(f.form.files().currentIndex(), 1);
+}
+
+void TestOpenform::drivesAreRootHomeAndUserVolumes_data()
+{
+    using Volumes = std::vector<DriveList::Volume>;
+    QTest::addColumn<Volumes>("volumes");
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QStringList>("drives"); // as the list shows them
+
+    // What a container and a desktop mount besides the root.
+    const Volumes system{
+        {"/proc", "proc", "proc", ""},
+        {"/sys", "sysfs", "sysfs", ""},
+        {"/sys/fs/cgroup", "cgroup2", "cgroup2", ""},
+        {"/dev", "devtmpfs", "udev", ""},
+        {"/dev/shm", "tmpfs", "tmpfs", ""},
+        {"/run", "tmpfs", "tmpfs", ""},
+        {"/run/user/1000", "tmpfs", "tmpfs", ""},
+        {"/run/user/1000/gvfs", "fuse.gvfsd-fuse", "gvfsd-fuse", ""},
+        {"/snap/core22/864", "squashfs", "/dev/loop3", ""},
+        {"/snap/firefox/2987", "squashfs", "/dev/loop5", ""},
+        {"/boot/efi", "vfat", "/dev/nvme0n1p1", ""},
+        {"/var/lib/docker/overlay2/4f1c/merged", "overlay", "overlay", ""},
+        {"/etc/hosts", "ext4", "/dev/sda1", ""},
+    };
+    Volumes desktop = system;
+    desktop.push_back({"/", "ext4", "/dev/nvme0n1p2", "system"});
+    desktop.push_back({"/home", "ext4", "/dev/nvme0n1p3", ""});
+    desktop.push_back({"/media/anna/USB STICK", "vfat", "/dev/sdb1", "USB STICK"});
+    desktop.push_back({"/run/media/anna/Photos", "exfat", "/dev/sdc1", "Photos"});
+    desktop.push_back({"/mnt/backup", "ext4", "/dev/sdd1", ""});
+    desktop.push_back({"/home/anna/remote", "fuse.sshfs", "anna@server:", ""});
+    desktop.push_back({"/home/anna/.cache/doc", "fuse.portal", "portal", ""});
+    desktop.push_back({"/media/anna/.hidden", "ext4", "/dev/sde1", ""});
+    desktop.push_back({"/media/anna/USB STICK", "vfat", "/dev/sdb1", "USB STICK"});
+    QTest::newRow("desktop") << desktop << "/home/anna"
+                             << QStringList{
+                                    "/ [system]",        "/home/anna [Home]",
+                                    "/home/anna/remote", "/media/anna/USB STICK [USB STICK]",
+                                    "/mnt/backup",       "/run/media/anna/Photos [Photos]"};
+
+    Volumes container = system;
+    container.push_back({"/", "overlay", "overlay", ""});
+    QTest::newRow("container, root's home")
+        << container << "/root" << QStringList{"/", "/root [Home]"};
+    QTest::newRow("home is the root") << container << "/" << QStringList{"/"};
+    QTest::newRow("nothing reported")
+        << Volumes{} << "/home/bo" << QStringList{"/", "/home/bo [Home]"};
+}
+
+void TestOpenform::drivesAreRootHomeAndUserVolumes()
+{
+    using Volumes = std::vector<DriveList::Volume>;
+    QFETCH(Volumes, volumes);
+    QFETCH(QString, home);
+    QFETCH(QStringList, drives);
+
+    const std::vector<DriveList::Drive> found = DriveList::drivesFrom(volumes, home);
+    QStringList shown;
+    for (const DriveList::Drive &drive : found) {
+        shown << (drive.label.isEmpty() ? drive.root
+                                        : QStringLiteral("%1 [%2]").arg(drive.root, drive.label));
+        QCOMPARE(drive.folder, drive.root);
+    }
+    QCOMPARE(shown, drives);
 }
 
 QTEST_GUILESS_MAIN(TestOpenform)

@@ -1,8 +1,10 @@
 #include "main/mainwindow.h"
 #include "main/openformwindow.h"
 #include "main/programinfo.h"
+#include "platform/programstarter.h"
 #include "platform/uiservices.h"
 #include "support/files.h"
+#include "support/recordingprogramstarter.h"
 #include "support/scripteduiservices.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +52,10 @@ private slots:
     void buttonsLeftToRight();
     void loadPlacesTheWindowAndFillsTheLists();
     void widgetsDriveTheLogic();
+    void doubleClickAnywhereInTheFileListViews();
+    void longNamesLoseTheirMiddle();
+    void driveListOffersRootHomeAndMedia();
+    void typingFindsASubfolder();
     void oneWindowAtATime();
     void closingSavesTheFolder_data();
     void closingSavesTheFolder();
@@ -57,7 +64,7 @@ private slots:
     void mainWindowMenuShowsIt();
 
 private:
-    OpenformWindow *show();
+    OpenformWindow *show(const QStringList &driveRoots = {QStringLiteral("<dir>")});
     QWidget *child(const char *name) const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -67,6 +74,7 @@ private:
     std::unique_ptr<QWidget> m_owner;
     ExternalFontsState m_state;
     ScriptedUiServices m_ui;
+    RecordingProgramStarter m_starter;
     std::vector<ViewRequest> m_views;
 };
 
@@ -84,6 +92,7 @@ void TestOpenformWindow::init()
     m_owner = std::make_unique<QWidget>();
     m_state = {};
     m_ui = {};
+    m_starter.calls.clear();
     m_views.clear();
 }
 
@@ -93,11 +102,13 @@ void TestOpenformWindow::cleanup()
     QVERIFY(!openOpenform());
 }
 
-OpenformWindow *TestOpenformWindow::show()
+OpenformWindow *TestOpenformWindow::show(const QStringList &driveRoots)
 {
-    OpenformWindow *window = showOpenform(
-        m_owner.get(), m_state, m_ui, nullptr,
-        {m_settings, QStringLiteral("/opt/glyvarin/"), m_dir->path(), {m_dir->path()}});
+    QStringList roots = driveRoots;
+    roots.replaceInStrings(QStringLiteral("<dir>"), m_dir->path());
+    OpenformWindow *window =
+        showOpenform(m_owner.get(), m_state, m_ui, &m_starter,
+                     {m_settings, m_dir->path() + QStringLiteral("/prog/"), m_dir->path(), roots});
     return window;
 }
 
@@ -201,12 +212,21 @@ void TestOpenformWindow::loadPlacesTheWindowAndFillsTheLists()
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const float tpp = window->twipsPerPixel();
     const auto px = [tpp](double t) { return static_cast<int>(std::lround(t / tpp)); };
-    // Top edge of the screen, 5625 twips wide and centred. The load steps run before the
-    // window is shown, when the window manager's frame has no width yet.
+    // Top edge of the screen, 5625 twips wide with its frame and centred by that width;
+    // the client area 5250 twips high. The frame is the window manager's: the width is
+    // fitted again once it is known.
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTRY_COMPARE(window->frameGeometry().width(), px(5625));
     QCOMPARE(window->frameGeometry().top(), screen.top());
-    QCOMPARE(window->width(), px(5625));
-    QCOMPARE(window->x(), screen.left() + px((screen.width() * tpp - 5625.0) / 2));
+    QCOMPARE(window->frameGeometry().left(),
+             screen.left() + px((screen.width() * tpp - 5625.0) / 2));
     QCOMPARE(window->height(), px(5250));
+    const QMargins frame = window->windowHandle()->frameMargins();
+    QCOMPARE(window->width(), px(5625) - frame.left() - frame.right());
+    // Afterwards the size is the user's.
+    window->resize(window->width() + 40, window->height());
+    QTest::qWait(20);
+    QCOMPARE(window->frameGeometry().width(), px(5625) + 40);
 
     auto *combo1 = static_cast<QComboBox *>(child("Combo1"));
     QCOMPARE(combo1->count(), 3);
@@ -275,6 +295,161 @@ void TestOpenformWindow::widgetsDriveTheLogic()
     window->thebutton(Openform::OpenButton)->click();
     QCOMPARE(m_ui.messages.size(), 1u);
     QCOMPARE(m_ui.messages[0].prompt, QStringLiteral("Please select a file."));
+}
+
+void TestOpenformWindow::doubleClickAnywhereInTheFileListViews()
+{
+    OpenformWindow *window = show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *file1 = static_cast<QListWidget *>(child("File1"));
+    QWidget *viewport = file1->viewport();
+    QCOMPARE(file1->count(), 2);
+    const QPoint empty(viewport->width() / 2, viewport->height() - 5);
+    QCOMPARE(file1->itemAt(empty), nullptr);
+
+    // In the empty space below the entries: the current entry is viewed, as Open views it.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
+    QCOMPARE(m_starter.calls.size(), 1u);
+    QCOMPARE(m_state.currentFile, QStringLiteral("a.ttf"));
+    QCOMPARE(QApplication::focusWidget(), window->thebutton(Openform::NextButton));
+    QCOMPARE(file1->currentRow(), 0);
+
+    // On an entry: that entry, viewed once.
+    QTest::mouseDClick(viewport, Qt::LeftButton, {},
+                       file1->visualItemRect(file1->item(1)).center());
+    QCOMPARE(m_starter.calls.size(), 2u);
+    QCOMPARE(m_state.currentFile, QStringLiteral("b.ttf"));
+    QCOMPARE(file1->currentRow(), 1);
+
+    // No current entry (a new file type was chosen): the first one.
+    auto *combo1 = static_cast<QComboBox *>(child("Combo1"));
+    combo1->setFocus();
+    QTest::keyClick(combo1, Qt::Key_Down); // All Files
+    QTest::keyClick(combo1, Qt::Key_Down);
+    QCOMPARE(file1->count(), 3);
+    QCOMPARE(file1->currentRow(), -1);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, empty);
+    QCOMPARE(m_starter.calls.size(), 3u);
+    QCOMPARE(m_state.currentFile, QStringLiteral("a.ttf"));
+    QVERIFY(m_ui.messages.empty());
+
+    // An empty list: the message and nothing else, in the empty space as anywhere.
+    QVERIFY(window->logic().folders().setPath(m_fonts + QStringLiteral("/inner")));
+    QCOMPARE(file1->count(), 0);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(m_ui.messages.size(), 1u);
+    QCOMPARE(m_ui.messages[0].prompt, QStringLiteral("Please select a file."));
+    QCOMPARE(m_ui.messages[0].style, 48);
+    QCOMPARE(m_starter.calls.size(), 3u);
+}
+
+void TestOpenformWindow::longNamesLoseTheirMiddle()
+{
+    // A deep folder and four names that differ only after a long common start.
+    QString folder = m_dir->path();
+    for (const char *part : {"long-folder-name-one", "fonts-of-all-kinds", "dejavu-condensed"})
+        folder += u'/' + QLatin1String(part);
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList names{"DejaVuSansCondensed-Bold.ttf", "DejaVuSansCondensed-ExtraLight.ttf",
+                            "DejaVuSansCondensed-Oblique.ttf", "DejaVuSansCondensed.ttf"};
+    for (const QString &name : names)
+        writeFile(folder + u'/' + name, {});
+    writeFile(m_settings, "[Settings]\nDir=" + folder.toLocal8Bit() + "\n");
+
+    OpenformWindow *window = show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *file1 = static_cast<QListWidget *>(child("File1"));
+    QCOMPARE(file1->count(), 4);
+    QCOMPARE(file1->horizontalScrollBar()->maximum(), 0);
+    std::vector<QImage> rows;
+    for (int i = 0; i < file1->count(); ++i) {
+        QListWidgetItem *item = file1->item(i);
+        QCOMPARE(item->text(), names[i]);
+        QCOMPARE(item->toolTip(), names[i]);
+        // Too long for the list, so shown cut short.
+        QVERIFY(file1->fontMetrics().horizontalAdvance(names[i]) >
+                file1->visualItemRect(item).width());
+        file1->setCurrentRow(-1);
+        rows.push_back(file1->viewport()->grab(file1->visualItemRect(item)).toImage());
+    }
+    // Each shows its own end, so no two of these look alike.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t j = i + 1; j < rows.size(); ++j)
+            QVERIFY2(rows[i] != rows[j], qPrintable(names[int(i)] + " / " + names[int(j)]));
+    }
+
+    // The folder keeps its start and its own name; the whole of it is at hand.
+    auto *dirbox = static_cast<QLabel *>(child("Dirbox"));
+    QVERIFY(dirbox->fontMetrics().horizontalAdvance(folder) > dirbox->width());
+    const QString shown = dirbox->text();
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(shown.startsWith(folder.left(4)), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("dejavu-condensed")), qPrintable(shown));
+    QVERIFY(dirbox->fontMetrics().horizontalAdvance(shown) <= dirbox->width());
+    QCOMPARE(dirbox->toolTip(), folder);
+    QCOMPARE(dirbox->accessibleName(), folder);
+    QCOMPARE(window->logic().dirCaption(), folder);
+}
+
+void TestOpenformWindow::driveListOffersRootHomeAndMedia()
+{
+    OpenformWindow *window = show({});
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *drive1 = static_cast<QComboBox *>(child("Drive1"));
+    const DriveList &drives = window->logic().drives();
+    QCOMPARE(drive1->count(), drives.count());
+    QStringList roots;
+    for (int i = 0; i < drives.count(); ++i) {
+        roots << drives.drive(i).root;
+        QCOMPARE(drive1->itemText(i), drives.text(i));
+    }
+    QCOMPARE(roots.value(0), QStringLiteral("/"));
+    const QString home = QDir::homePath();
+    if (home != QStringLiteral("/"))
+        QVERIFY2(roots.contains(home), qPrintable(roots.join(u' ')));
+    // Nothing of the system's own: the kernel's views, run-time folders, package images.
+    for (const QString &root : roots) {
+        for (const char *system : {"/proc", "/sys", "/dev", "/run", "/snap", "/boot", "/var"}) {
+            const QString prefix = QLatin1String(system);
+            const bool media = root.startsWith(QStringLiteral("/run/media/"));
+            QVERIFY2(media || (root != prefix && !root.startsWith(prefix + u'/')),
+                     qPrintable(root));
+        }
+    }
+
+    // Choosing the home drive with the keyboard opens the home folder.
+    if (home != QStringLiteral("/")) {
+        drive1->setFocus();
+        while (drive1->currentIndex() < roots.indexOf(home))
+            QTest::keyClick(drive1, Qt::Key_Down);
+        QCOMPARE(window->logic().folders().path(), home);
+        QCOMPARE(static_cast<QLabel *>(child("Dirbox"))->toolTip(), home);
+    }
+}
+
+void TestOpenformWindow::typingFindsASubfolder()
+{
+    for (const char *name : {"alpha", "zeta", "zebra"})
+        QVERIFY(QDir().mkpath(m_fonts + u'/' + QLatin1String(name)));
+    QVERIFY(QDir().mkpath(m_fonts + QStringLiteral("/zeta/deeper")));
+    OpenformWindow *window = show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto *dir1 = static_cast<QTreeWidget *>(child("Dir1"));
+    dir1->setFocus();
+    QCOMPARE(dir1->currentItem()->text(0), QStringLiteral("fonts"));
+
+    // Open a subfolder with the keyboard, then find one of its own by typing.
+    QTest::keyClicks(dir1, QStringLiteral("zet"));
+    QCOMPARE(dir1->currentItem()->text(0), QStringLiteral("zeta"));
+    QTest::keyClick(dir1, Qt::Key_Return);
+    QCOMPARE(window->logic().folders().path(), m_fonts + QStringLiteral("/zeta"));
+    QCOMPARE(QApplication::focusWidget(), dir1);
+    QTest::qWait(QApplication::keyboardInputInterval() + 50);
+    QTest::keyClicks(dir1, QStringLiteral("de"));
+    QVERIFY(dir1->currentItem());
+    QCOMPARE(dir1->currentItem()->text(0), QStringLiteral("deeper"));
+    QTest::keyClick(dir1, Qt::Key_Return);
+    QCOMPARE(window->logic().folders().path(), m_fonts + QStringLiteral("/zeta/deeper"));
 }
 
 void TestOpenformWindow::oneWindowAtATime()
