@@ -14,7 +14,7 @@ namespace gv {
 namespace {
 
 const QString ViewerCommand = QStringLiteral("fontview ");
-const QString ResourceFileName = QStringLiteral("Testfont.fon");
+const QString ResourceFileName = QString::fromLatin1(FontResourceFileName);
 
 } // namespace
 

@@ -35,6 +35,12 @@ QString fileProblemText(const QString &path, const fs::FileBytes &read)
             .arg(quoted(path))
             .arg(read.size >> 20);
     case FileProblem::Missing:
+        // Glyvarin makes its hand-over file only for a TrueType or OpenType font: when it is
+        // missing, the file chosen there was none, and this name means nothing to the user.
+        if (path == QLatin1String(FontResourceFileName) ||
+            path.endsWith(QStringLiteral("/") + QLatin1String(FontResourceFileName)))
+            return QStringLiteral("No font was handed over to the viewer: the file chosen may "
+                                  "not be a TrueType or OpenType font.");
         return QStringLiteral("The file %1 does not exist.").arg(quoted(path));
     case FileProblem::Folder:
         return QStringLiteral("%1 is a folder, not a font file.").arg(quoted(path));

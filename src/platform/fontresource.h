@@ -23,6 +23,8 @@ namespace gv {
 // Readers ignore keys they do not know and refuse other versions.
 inline constexpr char FontResourceMagic[] = "GlyvarinFontResource";
 inline constexpr int FontResourceVersion = 1;
+// The name of the resource file through which Glyvarin hands a font file to the viewer.
+inline constexpr char FontResourceFileName[] = "Testfont.fon";
 // A resource file is never larger than this; a larger file is none.
 inline constexpr qint64 FontResourceMaxBytes = 64 * 1024;
 

@@ -43,6 +43,7 @@ private slots:
     void showsWhatTheFontSays();
     void bitmapFontViaResourceFile();
     void showsMessageForNoFont();
+    void missingHandOverFileSaysNoFontWasHandedOver();
     void installCopiesAndRefreshesCache();
     void installedStateFromContent();
     void fittedGeometry_data();
@@ -110,6 +111,26 @@ void TestViewerWindow::showsMessageForNoFont()
     QVERIFY(!window.findChild<QPushButton *>("Install"));
     QVERIFY(window.findChild<QPushButton *>("Close"));
     window.install(); // nothing to install: no harm
+}
+
+void TestViewerWindow::missingHandOverFileSaysNoFontWasHandedOver()
+{
+    // Glyvarin hands a font over through this file and makes none for a file that is no
+    // TrueType or OpenType font: the viewer then names the likely cause, not the file.
+    for (const QString &path : {m_dir->filePath(QString::fromLatin1(FontResourceFileName)),
+                                QString::fromLatin1(FontResourceFileName)}) {
+        ViewerWindow window(loadFontFile(path));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(!window.showsFont());
+        const QString message = labelText(window, "Message");
+        QVERIFY2(message.contains("No font was handed over"), qPrintable(message));
+        QVERIFY2(message.contains("may not be a TrueType or OpenType font"), qPrintable(message));
+        QVERIFY2(!message.contains("Testfont"), qPrintable(message));
+    }
+    // Any other missing file is named.
+    ViewerWindow other(loadFontFile(m_dir->filePath("Testfont.fon.ttf")));
+    QVERIFY(labelText(other, "Message").contains("Testfont.fon.ttf"));
 }
 
 void TestViewerWindow::installCopiesAndRefreshesCache()
