@@ -1,3 +1,4 @@
+#include "desktopstyle.h"
 #include "mainwindow.h"
 #include "qtuiservices.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     // included, carries the program's icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("glyvarin"));
     QApplication::setWindowIcon(gv::programIcon());
+    gv::useDesktopStyle();
     // The program ends through Exit or by closing the main window, never because some
     // other window was the last one left open.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -2,7 +2,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -78,6 +81,17 @@ int QtUiServices::messageBox(const QString &prompt, int style, const QString &ti
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(look.defaultButton);
+    // Wide enough that the window manager's title bar shows the whole title beside its
+    // buttons: a short prompt alone would make a box too narrow for it.
+    if (auto *grid = qobject_cast<QGridLayout *>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int width = std::max(MessageBoxMinimumWidth,
+                                   QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) +
+                                       MessageBoxTitleBarRoom);
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     box.exec();
     QAbstractButton *clicked = box.clickedButton();
     if (!clicked)

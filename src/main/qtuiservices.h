@@ -22,6 +22,11 @@ MessageBoxLook messageBoxLook(int style);
 // The answer code for a button: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
 int messageBoxAnswer(QMessageBox::StandardButton button);
 
+// Message boxes are never narrower than this, in pixels, and leave this much room beside
+// their title for the window manager's icon and buttons.
+inline constexpr int MessageBoxMinimumWidth = 300;
+inline constexpr int MessageBoxTitleBarRoom = 200;
+
 // Message boxes, the beep and letting events run, on the desktop.
 class QtUiServices : public UiServices
 {

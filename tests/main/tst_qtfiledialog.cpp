@@ -7,11 +7,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 
 #include <functional>
 
@@ -95,6 +99,8 @@ private slots:
     void flagsZeroAcceptsAnyName_data();
     void flagsZeroAcceptsAnyName();
     void cancel();
+    void columnsShowWhole_data();
+    void columnsShowWhole();
 
 private:
     QTemporaryDir m_dir;
@@ -153,6 +159,58 @@ void TestQtFileDialog::cancel()
     DialogDriver driver([](QFileDialog *d) { d->reject(); });
     QCOMPARE(dialog.setAction(FileDialog::SaveAction), int(Err::Cancel));
     QCOMPARE(dialog.fileName, QStringLiteral("kept.gvs"));
+}
+
+void TestQtFileDialog::columnsShowWhole_data()
+{
+    QTest::addColumn<int>("action");
+    QTest::newRow("Open") << int(FileDialog::OpenAction);
+    QTest::newRow("Save As") << int(FileDialog::SaveAction);
+}
+
+void TestQtFileDialog::columnsShowWhole()
+{
+    QFETCH(int, action);
+    QFile existing(m_dir.filePath(QStringLiteral("existing.gvs")));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    QtFileDialog dialog;
+    dialog.cancelError = true;
+    dialog.filter = SampleFilter;
+    dialog.initDir = m_dir.path() + "/";
+    QRect frame;
+    QStringList cut;
+    int overflow = -1;
+    DialogDriver driver([&](QFileDialog *d) {
+        d->setViewMode(QFileDialog::Detail);
+        QCoreApplication::processEvents();
+        frame = d->frameGeometry();
+        auto *view = d->findChild<QTreeView *>(QStringLiteral("treeView"));
+        if (view) {
+            QHeaderView *header = view->header();
+            overflow = view->horizontalScrollBar()->maximum();
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i))
+                    continue;
+                const int needed =
+                    std::max(header->sectionSizeHint(i),
+                             static_cast<QAbstractItemView *>(view)->sizeHintForColumn(i));
+                if (header->sectionSize(i) < needed)
+                    cut << QStringLiteral("%1: %2 < %3")
+                               .arg(header->model()->headerData(i, Qt::Horizontal).toString())
+                               .arg(header->sectionSize(i))
+                               .arg(needed);
+            }
+        }
+        d->reject();
+    });
+    QCOMPARE(dialog.setAction(action), int(Err::Cancel));
+    // The view is scrolled sideways by nothing, and every column is as wide as its title and
+    // its entries; the dialog lies on the screen.
+    QCOMPARE(overflow, 0);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    QVERIFY(QGuiApplication::primaryScreen()->availableGeometry().contains(frame));
 }
 
 QTEST_MAIN(TestQtFileDialog)

@@ -1,9 +1,12 @@
+#include "main/desktopstyle.h"
 #include "main/qtuiservices.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 
@@ -43,6 +46,9 @@ private slots:
     void closingTheBox_data();
     void closingTheBox();
     void titleDefaultsToTheProgram();
+    void boxIsWideEnoughForItsTitle_data();
+    void boxIsWideEnoughForItsTitle();
+    void buttonsCarryNoIcons();
 };
 
 void TestQtUiServices::look_data()
@@ -144,6 +150,76 @@ void TestQtUiServices::titleDefaultsToTheProgram()
     QtUiServices ui;
     ui.messageBox(QStringLiteral("You can save only 36 samples."), 48, QString());
     QCOMPARE(title, QStringLiteral("Glyvarin"));
+}
+
+void TestQtUiServices::boxIsWideEnoughForItsTitle_data()
+{
+    QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("short prompt, the program's title") << "Please select a file." << QString();
+    QTest::newRow("one word") << "Overflow"
+                              << "Glyvarin";
+    QTest::newRow("long title") << "Path not found"
+                                << "A title much longer than the prompt below it, for sure";
+}
+
+void TestQtUiServices::boxIsWideEnoughForItsTitle()
+{
+    QFETCH(QString, prompt);
+    QFETCH(QString, title);
+    int width = 0;
+    QString shownTitle;
+    onNextMessageBox([&](QMessageBox *box) {
+        width = box->frameGeometry().width();
+        shownTitle = box->windowTitle();
+        box->button(QMessageBox::Ok)->click();
+    });
+    QtUiServices ui;
+    ui.messageBox(prompt, 48, title);
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    QVERIFY2(width >= MessageBoxMinimumWidth, qPrintable(QString::number(width)));
+    QVERIFY2(width >= QFontMetrics(bold).horizontalAdvance(shownTitle) + MessageBoxTitleBarRoom,
+             qPrintable(QString::number(width)));
+}
+
+// A platform theme that puts icons on dialog buttons, as the generic Unix one does.
+class ButtonIconsStyle : public QProxyStyle
+{
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+void TestQtUiServices::buttonsCarryNoIcons()
+{
+    const QString styleName = QApplication::style()->name();
+    const auto buttonIcons = [](int style) {
+        int withIcon = 0;
+        onNextMessageBox([&](QMessageBox *box) {
+            for (QAbstractButton *button : box->buttons())
+                withIcon += button->icon().isNull() ? 0 : 1;
+            box->buttons().first()->click();
+        });
+        QtUiServices ui;
+        ui.messageBox(QStringLiteral("Are you sure you want to clear ALL?"), style, QString());
+        return withIcon;
+    };
+
+    // Such a theme alone gives every button an icon ...
+    QApplication::setStyle(new ButtonIconsStyle(QStyleFactory::create(styleName)));
+    QCOMPARE(buttonIcons(49), 2);
+    // ... the program's look over it none.
+    QApplication::setStyle(desktopStyle(new ButtonIconsStyle(QStyleFactory::create(styleName))));
+    QCOMPARE(buttonIcons(49), 0);
+    QCOMPARE(buttonIcons(35), 0);
+    QApplication::setStyle(QStyleFactory::create(styleName));
 }
 
 QTEST_MAIN(TestQtUiServices)
