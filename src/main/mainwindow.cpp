@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 
+#include "checkbox.h"
 #include "collectionview.h"
 #include "helpwindow.h"
 #include "listbox.h"
@@ -8,6 +9,7 @@
 #include "programinfo.h"
 #include "qtfiledialog.h"
 #include "qtprinter.h"
+#include "scrollbarstyle.h"
 
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
@@ -31,6 +33,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QShortcutEvent>
 #include <QSignalBlocker>
 #include <QWindow>
 
@@ -103,7 +107,7 @@ void MainWindow::buildControls()
 
     const std::array<const char *, 3> styleCaptions{"Bold", "Underline", "Italic"};
     for (int i = 0; i < 3; ++i) {
-        m_propOption[i] = new QCheckBox(QLatin1String(styleCaptions[i]), client);
+        m_propOption[i] = new CheckBox(QLatin1String(styleCaptions[i]), client);
         m_propOption[i]->setObjectName(QStringLiteral("PropOption%1").arg(i));
     }
 
@@ -157,6 +161,10 @@ void MainWindow::buildControls()
     m_vscroll1 = new QScrollBar(Qt::Vertical, client);
     m_vscroll1->setObjectName(QStringLiteral("VScroll1"));
     m_vscroll1->setFocusPolicy(Qt::StrongFocus);
+    // The bar's range counts steps of the page, not a visible share of it.
+    auto *thumbStyle = new FixedThumbStyle;
+    thumbStyle->setParent(m_vscroll1);
+    m_vscroll1->setStyle(thumbStyle);
 
     // Designed places; start-up moves the ones that follow the window's size.
     const float tpp = gv::twipsPerPixel(QGuiApplication::primaryScreen()
@@ -188,12 +196,12 @@ void MainWindow::buildMenus()
         menu->setObjectName(QLatin1String(name));
         for (const Entry &entry : entries) {
             const QString caption = QString::fromLatin1(entry.caption);
+            // A "-" entry is a separator: drawn as a line, with no text of its own (a
+            // separator with text would be drawn as a labelled section).
             QAction *action = caption == u"-" ? menu->addSeparator() : menu->addAction(caption);
             action->setObjectName(QLatin1String(entry.name));
-            if (action->isSeparator()) {
-                action->setText(caption);
+            if (action->isSeparator())
                 continue;
-            }
             action->setShortcut(entry.shortcut);
             if (entry.handler)
                 connect(action, &QAction::triggered, this, entry.handler);
@@ -268,7 +276,12 @@ void MainWindow::connectEvents()
     m_widthbox->installEventFilter(this);
     m_spacingbox->installEventFilter(this);
 
-    // Hint clearing: the window's background, the preview, the hint itself, the page.
+    // Hint clearing: the window's background, the preview, the hint itself, the page. A
+    // move over any other control stays with that control; controls that follow the mouse
+    // for themselves (the check boxes do) would otherwise pass their moves on to the
+    // background.
+    for (QWidget *control : centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        control->setAttribute(Qt::WA_NoMousePropagation);
     m_instructions->setMouseTracking(true);
     m_instructions->installEventFilter(this);
     for (PictureBox *box : {m_picture3, m_picture1}) {
@@ -291,7 +304,21 @@ void MainWindow::connectEvents()
                 [this, i] { collectionbuttonClick(i); });
     }
 
+    // Alt+A: the Add button and the About menu share the access key. The button is the
+    // command in view, so the key presses it whichever of the two Qt hands it to; About is
+    // opened with the mouse, or from F10 or Alt and the arrow keys.
+    menuBar()->installEventFilter(this);
+    // F10 opens the first menu, as on other desktops; the arrow keys go on from there.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] {
+        if (!menuBar()->actions().isEmpty())
+            menuBar()->setActiveAction(menuBar()->actions().first());
+    });
+
     connect(m_picture1, &PictureBox::mousePressed, this, &MainWindow::picture1MouseDown);
+    // The mouse wheel over the collection steps the scroll bar, whose Change moves the page.
+    m_picture1->installEventFilter(this);
+    m_picture2->installEventFilter(this);
     connect(m_vscroll1, &QScrollBar::valueChanged, this, &MainWindow::vscroll1Change);
     connect(m_vscroll1, &QScrollBar::sliderMoved, this, &MainWindow::vscroll1Scroll);
 }
@@ -472,6 +499,20 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         break;
+    case QEvent::Shortcut:
+        if ((watched == menuBar() || watched == m_collectionbutton[0]) &&
+            static_cast<QShortcutEvent *>(event)->key() == QKeySequence(Qt::ALT | Qt::Key_A)) {
+            m_collectionbutton[0]->setFocus(Qt::ShortcutFocusReason);
+            m_collectionbutton[0]->animateClick();
+            return true;
+        }
+        break;
+    case QEvent::Wheel:
+        if (watched == m_picture1 || watched == m_picture2) {
+            QCoreApplication::sendEvent(m_vscroll1, event);
+            return true;
+        }
+        break;
     case QEvent::MouseMove:
         if (watched == centralWidget() || watched == m_instructions) {
             clearHint();
@@ -559,11 +600,9 @@ void MainWindow::mnuHelp2Click()
 void MainWindow::showHelp()
 {
     if (!m_help)
-        m_help = std::make_unique<HelpWindow>();
+        m_help = std::make_unique<HelpWindow>(this);
     m_help->showFile(programInfo().paths.helpFile);
-    m_help->show();
-    m_help->raise();
-    m_help->activateWindow();
+    m_help->open();
 }
 
 // --- Filled in by the collection and the External Fonts window ---

@@ -8,8 +8,12 @@ namespace gv {
 PictureBox::PictureBox(bool withBorder, QWidget *parent) : QFrame(parent)
 {
     if (withBorder) {
-        setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        setLineWidth(2);
+        // A line of one pixel all round, dark enough to show against white on every side.
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setLineWidth(1);
+        QPalette colours = palette();
+        colours.setColor(QPalette::WindowText, BorderColour);
+        setPalette(colours);
     } else {
         setFrameStyle(QFrame::NoFrame);
     }

@@ -2,18 +2,22 @@
 
 #include "platform/gdi.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QPoint>
 
 namespace gv {
 
 // A picture box: a white drawing surface that keeps what is drawn into it, inside an
-// optional sunken border. The surface covers the inner area; drawing code works on the
+// optional border of one pixel. The surface covers the inner area; drawing code works on the
 // surface, this widget only shows it. Positions in the mouse signals are surface pixels.
 class PictureBox : public QFrame
 {
     Q_OBJECT
 public:
+    // The colour of the border line.
+    static constexpr QColor BorderColour{128, 128, 128};
+
     explicit PictureBox(bool withBorder, QWidget *parent = nullptr);
 
     // The drawing surface, sized to the inner area at every call: a box placed before

@@ -11,6 +11,7 @@
 #include "support/mainwindowfixture.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -18,7 +19,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -55,6 +61,28 @@ struct Fixture : test::MainWindowFixture
     }
 };
 
+// Fills the table with `rows` samples in the first three faces and draws the page.
+void fillCollection(MainWindow &w, int rows)
+{
+    SampleTable &table = w.sampleTable();
+    for (int r = 0; r < rows; ++r)
+        table.setRow(r, {Cell(w.list1()->item(r % 3)->text()), Cell("10"), Cell(std::int16_t(0)),
+                         Cell(std::int16_t(0)), Cell(std::int16_t(0)), Cell(std::int16_t(r % 3)),
+                         Cell(QStringLiteral("Row %1").arg(r))});
+    w.displaybutton()->click();
+}
+
+// Turns the mouse wheel by `notches` (positive: away from the user) over a point of a
+// widget, as the window system delivers it: to the widget under the pointer, passed on to
+// its parents while none takes it.
+void turnWheel(QWidget *widget, QPoint pos, int notches)
+{
+    QWheelEvent wheel(pos, widget->mapToGlobal(pos), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(widget, &wheel);
+}
+
 } // namespace
 
 class TestCollectionView : public QObject
@@ -71,8 +99,12 @@ private slots:
     void hintsFollowTheMouse_data();
     void hintsFollowTheMouse();
     void scrollingMovesThePage();
+    void wheelOverTheCollectionStepsTheScrollBar_data();
+    void wheelOverTheCollectionStepsTheScrollBar();
+    void scrollBarShowsItsThumb();
     void shortCollectionsKeepThePageAtTheTop();
     void pickingPutsTheSampleBack();
+    void grayedStyleBoxesClickOnlyBetweenTwoStates();
     void pickingTheBlankRowClearsTheSettings();
     void pickingARowWithoutAFaceLeavesNoSelection();
     void clickBelowTheTableDoesNothing();
@@ -295,6 +327,87 @@ void TestCollectionView::scrollingMovesThePage()
     QVERIFY(w.pickedRow() > 4);
 }
 
+void TestCollectionView::wheelOverTheCollectionStepsTheScrollBar_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::newRow("the page") << "Picture1";
+    QTest::newRow("the frame below a short page") << "Picture2";
+    QTest::newRow("the scroll bar") << "VScroll1";
+}
+
+void TestCollectionView::wheelOverTheCollectionStepsTheScrollBar()
+{
+    QFETCH(QString, over);
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    const float t = w.twipsPerPixel();
+    fillCollection(w, over == u"Picture2" ? 5 : 20);
+    QScrollBar *bar = w.vscroll1();
+    QSignalSpy changes(bar, &QScrollBar::valueChanged);
+
+    auto *target = w.findChild<QWidget *>(over);
+    QVERIFY(target);
+    // A point that shows the named widget itself.
+    const QPoint pos = over == u"Picture2" ? QPoint(target->width() / 2, target->height() - 5)
+                                           : QPoint(target->width() / 2, 10);
+    QCOMPARE(w.childAt(target->mapTo(&w, pos)), target);
+
+    // Each notch towards the user is one step down, and the page follows the bar's Change.
+    turnWheel(target, pos, -1);
+    QCOMPARE(bar->value(), 1);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(f.pageTop(), int(std::lround(-1000 / t)));
+    turnWheel(target, pos, -1);
+    QCOMPARE(bar->value(), 2);
+    turnWheel(target, pos, 1);
+    QCOMPARE(bar->value(), 1);
+    QCOMPARE(f.pageTop(), int(std::lround(-1000 / t)));
+    // Never past the ends.
+    for (int i = 0; i < 5; ++i)
+        turnWheel(target, pos, 1);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(f.pageTop(), 0);
+}
+
+void TestCollectionView::scrollBarShowsItsThumb()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    QScrollBar *bar = w.vscroll1();
+    const auto part = [bar](QStyle::SubControl control) {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.subControls = QStyle::SC_All;
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    };
+    // The thumb is drawn unlike the track beside it, whether or not there is room to move.
+    const auto thumbStandsOut = [&] {
+        const QRect slider = part(QStyle::SC_ScrollBarSlider);
+        const QRect above = part(QStyle::SC_ScrollBarSubPage);
+        const QRect below = part(QStyle::SC_ScrollBarAddPage);
+        const QRect track = above.height() > below.height() ? above : below;
+        if (slider.height() < 8 || track.height() < 8)
+            return false;
+        const QImage image = bar->grab().toImage();
+        return qGray(image.pixel(slider.center())) != qGray(image.pixel(track.center()));
+    };
+    QVERIFY(thumbStandsOut());
+    fillCollection(w, 30);
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(thumbStandsOut());
+    bar->setValue(bar->maximum());
+    QVERIFY(thumbStandsOut());
+}
+
 void TestCollectionView::shortCollectionsKeepThePageAtTheTop()
 {
     Fixture f;
@@ -352,6 +465,49 @@ void TestCollectionView::pickingPutsTheSampleBack()
     QVERIFY(line.bold);
     QVERIFY(!line.underline); // grayed does not count
     QVERIFY(line.italic);
+}
+
+void TestCollectionView::grayedStyleBoxesClickOnlyBetweenTwoStates()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    SampleTable &table = w.sampleTable();
+    table.setRow(0, {Cell(w.list1()->item(0)->text()), Cell("12"), Cell(std::int16_t(2)),
+                     Cell(std::int16_t(2)), Cell(std::int16_t(2)), Cell(std::int16_t(0)),
+                     Cell(QStringLiteral("Grey"))});
+    w.displaybutton()->click();
+    f.clickPage(10);
+    for (int option = 0; option < 3; ++option)
+        QCOMPARE(w.propOption(option)->checkState(), Qt::PartiallyChecked);
+
+    // Clicks with the mouse: grayed, then checked and unchecked in turn, never grayed again.
+    QCheckBox *bold = w.propOption(0);
+    QList<Qt::CheckState> seen;
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(bold, Qt::LeftButton, {}, QPoint(8, bold->height() / 2));
+        seen << bold->checkState();
+    }
+    QCOMPARE(seen, QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
+
+    // The space bar does the same.
+    QCheckBox *italic = w.propOption(2);
+    italic->setFocus();
+    seen.clear();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(italic, Qt::Key_Space);
+        seen << italic->checkState();
+    }
+    QCOMPARE(seen, QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked}));
+
+    // F5 stores what the boxes now show; the untouched Underline box is still grayed.
+    const int displays = w.displayActionCount();
+    QTest::keyClick(w.list1(), Qt::Key_F5);
+    QVERIFY(w.displayActionCount() >= displays);
+    QCOMPARE(table.collectionSize(), 2);
+    QCOMPARE(table.cell(1, Column::Bold).integerValue(), std::optional<std::int16_t>(0));
+    QCOMPARE(table.cell(1, Column::Underline).integerValue(), std::optional<std::int16_t>(2));
+    QCOMPARE(table.cell(1, Column::Italic).integerValue(), std::optional<std::int16_t>(1));
 }
 
 void TestCollectionView::pickingTheBlankRowClearsTheSettings()

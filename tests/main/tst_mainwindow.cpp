@@ -131,6 +131,8 @@ private slots:
     void menus_data();
     void menus();
     void menuOrder();
+    void separatorsAreLines();
+    void altAPressesAddAndAboutStaysReachable();
     void shortcutsReachTheirEntries_data();
     void shortcutsReachTheirEntries();
     void textBoxesKeepTheirEditingKeys_data();
@@ -150,6 +152,11 @@ private slots:
     void hintClearing();
     void helpCommandSendsF1WithoutWaiting();
     void f1OpensHelpFromAControl();
+    void helpWindowOpensOverTheMainWindowAndCloses_data();
+    void helpWindowOpensOverTheMainWindowAndCloses();
+    void helpWindowStaysOnTheScreen_data();
+    void helpWindowStaysOnTheScreen();
+    void pictureBoxesHaveAFullBorder();
     void shippedHelpFileDescribesEveryCommand();
     void closingReleasesFontAndEndsWithoutClosingOtherWindows();
     void exitEndsProgram();
@@ -575,8 +582,9 @@ void TestMainWindow::menus()
             action = a;
     }
     QVERIFY2(action, "the entry is in its menu");
-    QCOMPARE(action->text(), caption);
+    // A "-" entry is a separator, which has no text of its own.
     QCOMPARE(action->isSeparator(), caption == u"-");
+    QCOMPARE(action->text(), action->isSeparator() ? QString() : caption);
     QCOMPARE(action->shortcut(), shortcut);
 }
 
@@ -596,6 +604,82 @@ void TestMainWindow::menuOrder()
     for (QAction *a : f.control<QMenu>("mnuOptions")->actions())
         sampler << a->objectName();
     QCOMPARE(sampler, QStringList({"mnuAdd", "mnuRemove", "mnuClear"}));
+}
+
+void TestMainWindow::separatorsAreLines()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    auto *file = f.control<QMenu>("mnuFile");
+    f.window.menuBar()->setActiveAction(file->menuAction());
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    const int entryHeight = file->actionGeometry(f.control<QAction>("mnuOpen")).height();
+    for (const char *name : {"dash2", "dash3"}) {
+        // A line is far lower than an entry; a separator with a text would be drawn as an
+        // entry-high section with that text.
+        const QRect line = file->actionGeometry(f.control<QAction>(name));
+        QVERIFY2(line.height() * 2 < entryHeight, name);
+        const QImage image = file->grab(line).toImage();
+        QVERIFY2(!image.isNull(), name);
+    }
+    file->close();
+}
+
+void TestMainWindow::altAPressesAddAndAboutStaysReachable()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    w.list1()->setCurrentRow(0);
+    w.list1()->setFocus();
+    settle();
+
+    // Again and again: Qt would hand a shared access key to its owners in turn.
+    for (int i = 1; i <= 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
+        QTRY_COMPARE(w.sampleTable().collectionSize(), i);
+        QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    }
+
+    // F10 opens the File menu; the arrow keys lead on to About and its TechInfo entry.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), f.control<QMenu>("mnuFile"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), f.control<QMenu>("mnuOptions"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), f.control<QMenu>("mnuAbout"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    QTRY_COMPARE(f.ui.messages.size(), std::size_t(1));
+    QCOMPARE(f.ui.messages[0].title, QStringLiteral("TechInfo"));
+    QCOMPARE(w.sampleTable().collectionSize(), 3);
+
+    // Alt on its own puts the menu bar under the keyboard; the arrows lead to About.
+    QMenuBar *bar = w.menuBar();
+    auto *about = f.control<QMenu>("mnuAbout");
+    w.activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), &w);
+    w.list1()->setFocus();
+    settle();
+    QTest::keyPress(w.list1(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(w.list1(), Qt::Key_Alt, Qt::NoModifier);
+    QTRY_COMPARE(bar->activeAction(), f.control<QMenu>("mnuFile")->menuAction());
+    QCOMPARE(QApplication::activePopupWidget(), nullptr);
+    QTRY_COMPARE(QApplication::focusWidget(), bar);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QTest::keyClick(bar, Qt::Key_Right);
+    QCOMPARE(bar->activeAction(), about->menuAction());
+    QTest::keyClick(bar, Qt::Key_Down);
+    QTRY_COMPARE(QApplication::activePopupWidget(), about);
+    QTest::keyClick(about, Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::activePopupWidget(), nullptr);
+    QCOMPARE(w.sampleTable().collectionSize(), 3);
+
+    // And by the mouse.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(about->menuAction()).center());
+    QTRY_COMPARE(QApplication::activePopupWidget(), about);
+    about->close();
 }
 
 void TestMainWindow::shortcutsReachTheirEntries_data()
@@ -1048,6 +1132,11 @@ void TestMainWindow::hintClearing_data()
     QTest::newRow("Instructions") << "Instructions" << true;
     QTest::newRow("Picture1") << "Picture1" << true;
     QTest::newRow("List1") << "List1" << false;
+    QTest::newRow("Bold") << "PropOption0" << false;
+    QTest::newRow("Underline") << "PropOption1" << false;
+    QTest::newRow("Italic") << "PropOption2" << false;
+    QTest::newRow("Samplebox") << "Samplebox" << false;
+    QTest::newRow("Widthbox") << "Widthbox" << false;
     QTest::newRow("Label1") << "Label1" << false;
     QTest::newRow("Fontsizebox") << "Fontsizebox" << false;
     QTest::newRow("Displaybutton") << "Displaybutton" << false;
@@ -1080,11 +1169,17 @@ void TestMainWindow::hintClearing()
         point = target->mapTo(&w, target->rect().center());
     }
 
-    // Start from a neutral spot with the hint set, as a collection button would leave it.
-    QTest::mouseMove(w.windowHandle(), w.list1()->mapTo(&w, QPoint(5, 5)));
-    w.instructions()->setText(QStringLiteral("Add to Sample Collection below."));
-    QTest::mouseMove(w.windowHandle(), point);
-    QCOMPARE(w.instructions()->text().isEmpty(), clears);
+    // Straight from each collection button, which sets its hint, onto the control.
+    for (int i = 0; i < 3; ++i) {
+        QPushButton *button = w.collectionbutton(i);
+        QTest::mouseMove(w.windowHandle(), button->mapTo(&w, button->rect().center()));
+        QVERIFY(!w.instructions()->text().isEmpty());
+        QTest::mouseMove(w.windowHandle(), point);
+        QCOMPARE(w.instructions()->text().isEmpty(), clears);
+        // Moving on within the control changes nothing.
+        QTest::mouseMove(w.windowHandle(), point + QPoint(1, 1));
+        QCOMPARE(w.instructions()->text().isEmpty(), clears);
+    }
 }
 
 void TestMainWindow::helpCommandSendsF1WithoutWaiting()
@@ -1111,6 +1206,89 @@ void TestMainWindow::f1OpensHelpFromAControl()
     QVERIFY(openHelpWindow()->text().contains(QStringLiteral("tst_mainwindow.hlp")));
 }
 
+void TestMainWindow::helpWindowOpensOverTheMainWindowAndCloses_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Esc") << int(Qt::Key_Escape) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+W") << int(Qt::Key_W) << int(Qt::ControlModifier);
+}
+
+void TestMainWindow::helpWindowOpensOverTheMainWindowAndCloses()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    for (int round = 0; round < 2; ++round) {
+        QTest::keyClick(w.samplebox(), Qt::Key_F1);
+        HelpWindow *help = openHelpWindow();
+        QVERIFY(help);
+        QTRY_COMPARE(QApplication::activeWindow(), help);
+        // Over the main window, on the screen, with the program's icon.
+        const QRect screen = w.screen()->availableGeometry();
+        QVERIFY(screen.contains(help->frameGeometry()));
+        QVERIFY(w.frameGeometry().contains(help->frameGeometry().center()));
+        QCOMPARE(help->windowIcon().cacheKey(), w.windowIcon().cacheKey());
+        QCOMPARE(help->parentWidget(), &w);
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                        Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!help->isVisible());
+        QCOMPARE(openHelpWindow(), nullptr);
+    }
+}
+
+void TestMainWindow::helpWindowStaysOnTheScreen_data()
+{
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("placed");
+
+    const QRect screen(0, 0, 1024, 768);
+    QTest::newRow("centred over the owner")
+        << QRect(100, 100, 800, 600) << screen << QSize(400, 300) << QRect(300, 250, 400, 300);
+    QTest::newRow("owner near the right edge")
+        << QRect(900, 100, 300, 300) << screen << QSize(400, 300) << QRect(624, 100, 400, 300);
+    QTest::newRow("owner above the top")
+        << QRect(100, -500, 300, 300) << screen << QSize(400, 300) << QRect(50, 0, 400, 300);
+    QTest::newRow("larger than the screen")
+        << QRect(0, 0, 800, 600) << screen << QSize(2000, 300) << QRect(0, 150, 1024, 300);
+    QTest::newRow("a second screen to the left")
+        << QRect(-1500, 200, 400, 400) << QRect(-1920, 0, 1920, 1080) << QSize(640, 600)
+        << QRect(-1619, 100, 640, 600);
+}
+
+void TestMainWindow::helpWindowStaysOnTheScreen()
+{
+    QFETCH(QRect, owner);
+    QFETCH(QRect, screen);
+    QFETCH(QSize, size);
+    QTEST(HelpWindow::placeOver(owner, screen, size), "placed");
+}
+
+void TestMainWindow::pictureBoxesHaveAFullBorder()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    for (PictureBox *box : {f.window.picture3(), f.window.picture2()}) {
+        const QImage image = box->grab().toImage();
+        const int w = image.width();
+        const int h = image.height();
+        const QRgb line = PictureBox::BorderColour.rgb();
+        // One pixel all round, the bottom and right edges too; white inside.
+        for (const QPoint &p : {QPoint(w / 2, 0), QPoint(w / 2, h - 1), QPoint(0, h / 2),
+                                QPoint(w - 1, h / 2), QPoint(0, 0), QPoint(w - 1, h - 1)})
+            QCOMPARE(QColor(image.pixel(p)).name(), QColor(line).name());
+        for (const QPoint &p :
+             {QPoint(w / 2, 1), QPoint(w / 2, h - 2), QPoint(1, h / 2), QPoint(w - 2, 3)})
+            QCOMPARE(QColor(image.pixel(p)).name(), QStringLiteral("#ffffff"));
+        QCOMPARE(box->contentsRect(), box->rect().adjusted(1, 1, -1, -1));
+    }
+}
+
 void TestMainWindow::shippedHelpFileDescribesEveryCommand()
 {
     const QString path = QStringLiteral(GLYVARIN_BIN_DIR "/glyvarin.hlp");
@@ -1135,6 +1313,19 @@ void TestMainWindow::shippedHelpFileDescribesEveryCommand()
         QVERIFY2(text.contains(caption), qPrintable(caption));
     }
     QVERIFY(text.contains(QStringLiteral("F1")));
+
+    // Alt+A is Add's; the About menu is reached otherwise.
+    QVERIFY(text.contains(QStringLiteral("Alt+A always presses the Add button")));
+    QVERIFY(text.contains(QStringLiteral("F10")));
+    // The External Fonts window, control by control, and the font viewer.
+    QVERIFY(text.contains(QStringLiteral("The External Fonts window")));
+    for (const char *caption : {"Open", "Next", "Back", "Close", "Dir", "Files", "Directories",
+                                "Drive", "File Type", "TrueType (*.ttf)", "Fonts (*.fon)",
+                                "All Files (*.*)", "Maximized", "Please select a file."})
+        QVERIFY2(text.contains(QLatin1String(caption)), caption);
+    QVERIFY(text.contains(QStringLiteral("The font viewer")));
+    QVERIFY(text.contains(QStringLiteral("no font was handed over")));
+    QVERIFY(text.contains(QStringLiteral("Esc or Ctrl+W")));
 }
 
 void TestMainWindow::closingReleasesFontAndEndsWithoutClosingOtherWindows()
