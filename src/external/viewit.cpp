@@ -40,8 +40,10 @@ void viewit(const ViewRequest &request, ProgramStarter &starter, UiServices &ui)
     // steps may fail without a word: the viewer then says what it finds at the path.
     const QString resourcePath = fontResourcePath(request.programFolder);
     ::unlink(encodeFileName(resourcePath).constData());
-    CreateScalableFontResourceA(0, resourcePath, fullName, QString());
-    starter.start(ViewerCommand + resourcePath, style);
+    // Other viewings (another window, another Glyvarin) share the file and may replace it
+    // before this viewer reads it: the viewer is also told what this viewing wrote.
+    const std::optional<QByteArray> made = createFontResource(0, resourcePath, fullName, QString());
+    starter.start(ViewerCommand + resourcePath, style, made.value_or(QByteArray()));
 }
 
 } // namespace gv

@@ -13,6 +13,8 @@
 #include FT_FONT_FORMATS_H
 #include FT_TYPE1_TABLES_H
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <optional>
 
@@ -244,7 +246,7 @@ QString fontNameEntry(FT_Face face, int nameId, bool paragraphs)
 
 struct FontLoader
 {
-    static FontLoad load(const QString &path);
+    static FontLoad load(const QString &path, const QByteArray &handedResource);
     static FontLoad loadData(const QByteArray &data, const QString &name);
     static FontLoad open(std::unique_ptr<FontDocument> doc, QByteArray data);
 };
@@ -257,7 +259,7 @@ FontDocument::~FontDocument()
         FT_Done_FreeType(m_library);
 }
 
-FontLoad FontLoader::load(const QString &path)
+FontLoad FontLoader::load(const QString &path, const QByteArray &handedResource)
 {
     FontLoad result;
     if (path.isEmpty()) {
@@ -269,6 +271,14 @@ FontLoad FontLoader::load(const QString &path)
     doc->m_path = path;
     doc->m_fontFile = path;
     std::optional<QByteArray> data = readFontBytes(path, result.error);
+    const bool handed = !handedResource.isEmpty() &&
+                        (data ? looksLikeFontResource(*data)
+                              : !QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) &&
+                        parseFontResource(handedResource).resource.has_value();
+    if (handed) {
+        data = handedResource;
+        result.error.clear();
+    }
     if (!data)
         return result;
 
@@ -347,9 +357,9 @@ FontLoad FontLoader::open(std::unique_ptr<FontDocument> doc, QByteArray data)
     return result;
 }
 
-FontLoad loadFontFile(const QString &path)
+FontLoad loadFontFile(const QString &path, const QByteArray &handedResource)
 {
-    return FontLoader::load(path);
+    return FontLoader::load(path, handedResource);
 }
 
 FontLoad FontLoader::loadData(const QByteArray &data, const QString &name)

@@ -86,7 +86,12 @@ inline constexpr int MaxFaces = 256;
 // (.fon, .fnt) and whatever else FreeType reads; a font resource file (fontresource.h) is
 // followed to the font it names. Only a regular file is opened, so a folder, a FIFO or a
 // device is refused at once. Returns the document, or a message that says what is wrong.
-FontLoad loadFontFile(const QString &path);
+//
+// handedResource is the content of a resource file that the starting program wrote for
+// this viewer (FontResourceVariable). When path holds a resource file, or nothing, the
+// handed one is followed instead: the file at path is shared and may have been replaced by
+// another viewing since. A handed resource that does not parse is ignored.
+FontLoad loadFontFile(const QString &path, const QByteArray &handedResource = QByteArray());
 
 // Opens a font file's bytes that are already in memory, as loadFontFile opens the bytes it
 // reads; name stands for the file in path() and in messages. A font resource file is

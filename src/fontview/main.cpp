@@ -21,11 +21,14 @@ int main(int argc, char **argv)
     const gv::ViewerArgs args =
         gv::parseViewerArgs(argc, argv, std::getenv(gv::WindowStyleVariable));
     ::unsetenv(gv::WindowStyleVariable); // meant for this program, not for what it starts
+    const char *handed = std::getenv(gv::FontResourceVariable);
+    const QByteArray handedResource(handed ? handed : "");
+    ::unsetenv(gv::FontResourceVariable);
 
     // Read the file before the toolkit starts: a shared resource file can be replaced by the
     // next viewing soon after this program was started on it.
     gv::FontLoad load = args.path
-                            ? gv::loadFontFile(*args.path)
+                            ? gv::loadFontFile(*args.path, handedResource)
                             : gv::FontLoad{nullptr, QStringLiteral("No font file was given.")};
 
     char programName[] = "fontview";

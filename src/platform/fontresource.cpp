@@ -65,20 +65,29 @@ QByteArray formatFontResource(const QByteArray &absoluteFontFile, bool hidden)
 bool CreateScalableFontResourceA(quint32 hidden, const QString &fontResourcePath,
                                  const QString &fontFile, const QString &currentPath)
 {
+    return createFontResource(hidden, fontResourcePath, fontFile, currentPath).has_value();
+}
+
+std::optional<QByteArray> createFontResource(quint32 hidden, const QString &fontResourcePath,
+                                             const QString &fontFile, const QString &currentPath)
+{
     if (fontFile.isEmpty() || fontResourcePath.isEmpty())
-        return false;
+        return std::nullopt;
     QString source = fontFile;
     if (!source.startsWith(u'/') && !currentPath.isEmpty())
         source = (currentPath.endsWith(u'/') ? currentPath : currentPath + u'/') + source;
     const QByteArray absolute = absoluteFileNameBytes(source);
     if (!absolute.startsWith('/'))
-        return false;
+        return std::nullopt;
 
     const fs::FileBytes head = fs::readFileStart(decodeFileName(absolute), SfntHeadBytes);
     if (head.error != 0 || identifySfnt(head.data, head.size) == SfntKind::None)
-        return false;
+        return std::nullopt;
 
-    return fs::createNewFile(fontResourcePath, formatFontResource(absolute, hidden != 0)) == 0;
+    QByteArray content = formatFontResource(absolute, hidden != 0);
+    if (fs::createNewFile(fontResourcePath, content) != 0)
+        return std::nullopt;
+    return content;
 }
 
 bool looksLikeFontResource(QByteArrayView data)

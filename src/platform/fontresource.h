@@ -48,6 +48,10 @@ struct FontResourceRead
 bool CreateScalableFontResourceA(quint32 hidden, const QString &fontResourcePath,
                                  const QString &fontFile, const QString &currentPath);
 
+// The same, returning the content written, or nothing when no file was made.
+std::optional<QByteArray> createFontResource(quint32 hidden, const QString &fontResourcePath,
+                                             const QString &fontFile, const QString &currentPath);
+
 // True when data begins like a resource file of ours, of whatever version.
 bool looksLikeFontResource(QByteArrayView data);
 

@@ -68,6 +68,7 @@ int spawnDetached(const QByteArray &file, char *const argv[], char *const envp[]
             struct sigaction dfl = {};
             dfl.sa_handler = SIG_DFL;
             ::sigaction(SIGPIPE, &dfl, nullptr);
+            ::sigaction(SIGXFSZ, &dfl, nullptr); // ignored here by the file room
             ::execve(file.constData(), argv, envp);
             const int err = errno;
             ssize_t ignored = ::write(report[1], &err, sizeof err);
@@ -130,7 +131,8 @@ QByteArray SystemProgramStarter::findProgram(const QString &name) const
     return {};
 }
 
-int SystemProgramStarter::start(const QString &commandLine, int windowStyle)
+int SystemProgramStarter::start(const QString &commandLine, int windowStyle,
+                                const QByteArray &fontResource)
 {
     const CommandLine split = splitCommandLine(commandLine);
     const QByteArray file = findProgram(split.program);
@@ -149,14 +151,22 @@ int SystemProgramStarter::start(const QString &commandLine, int windowStyle)
     }
     argv.push_back(nullptr);
 
+    // Our own variables are set for this child alone, never passed on from our environment.
     const QByteArray prefix = QByteArray(WindowStyleVariable) + '=';
+    const QByteArray resourcePrefix = QByteArray(FontResourceVariable) + '=';
     QByteArray styleEntry = prefix + QByteArray::number(windowStyle);
+    QByteArray resourceEntry = resourcePrefix + fontResource;
+    if (fontResource.contains('\0'))
+        return Err::BadFileNameOrNumber;
     std::vector<char *> envp;
     for (char **entry = environ; entry && *entry; ++entry) {
-        if (!QByteArrayView(*entry).startsWith(prefix))
+        const QByteArrayView text(*entry);
+        if (!text.startsWith(prefix) && !text.startsWith(resourcePrefix))
             envp.push_back(*entry);
     }
     envp.push_back(styleEntry.data());
+    if (!fontResource.isEmpty())
+        envp.push_back(resourceEntry.data());
     envp.push_back(nullptr);
 
     const int err = spawnDetached(file, argv.data(), envp.data());

@@ -17,6 +17,11 @@ inline constexpr int Maximized = 3; // maximized window with the focus
 // ("1" or "3"); fontview reads it.
 inline constexpr char WindowStyleVariable[] = "GLYVARIN_WINDOW_STYLE";
 
+// The environment variable through which a viewer started on the shared font resource file
+// learns which font its own viewing chose: the resource file's content as that viewing
+// wrote it. Another viewing may replace the file before the viewer gets to read it.
+inline constexpr char FontResourceVariable[] = "GLYVARIN_FONT_RESOURCE";
+
 // A command line as the program builds it: the program's name, then, after the first
 // space, one argument taken exactly as it stands (spaces, quotes and other characters
 // included; no quoting, no shell).
@@ -34,9 +39,15 @@ class ProgramStarter
 public:
     virtual ~ProgramStarter() = default;
     // Starts the program that commandLine names with a window style (WindowStyle) and
-    // returns at once. Returns an error number: 0 when the program runs, 53 ("File not
-    // found") when there is no such program.
-    virtual int start(const QString &commandLine, int windowStyle) = 0;
+    // returns at once; a non-empty fontResource goes with it (FontResourceVariable).
+    // Returns an error number: 0 when the program runs, 53 ("File not found") when there
+    // is no such program.
+    virtual int start(const QString &commandLine, int windowStyle,
+                      const QByteArray &fontResource) = 0;
+    int start(const QString &commandLine, int windowStyle)
+    {
+        return start(commandLine, windowStyle, QByteArray());
+    }
 };
 
 // Starts programs as the platform does: a name without "/" is looked up in the program
@@ -49,7 +60,8 @@ class SystemProgramStarter : public ProgramStarter
 public:
     // programFolder: the folder searched first (ends in "/" or not).
     explicit SystemProgramStarter(QString programFolder);
-    int start(const QString &commandLine, int windowStyle) override;
+    using ProgramStarter::start;
+    int start(const QString &commandLine, int windowStyle, const QByteArray &fontResource) override;
 
     // The file that would be started for a program name, empty when none is found.
     QByteArray findProgram(const QString &name) const;

@@ -38,6 +38,7 @@ private slots:
     void rootProgramFolderGetsOneSlash();
     void resourceThatCannotBeDeletedStaysInPlace();
     void missingViewerReportedForBitmapFontsOnly();
+    void eachViewerIsToldItsOwnFont();
 
 private:
     QString expand(QString text) const;
@@ -238,8 +239,10 @@ void TestViewit::handsFileToViewer()
     RecordingProgramStarter starter;
     starter.result = viewerResult;
     QString seenAtStart;
+    QByteArray contentAtStart;
     starter.onStart = [&](const RecordingProgramStarter::Call &) {
         seenAtStart = resourceState(resourcePath);
+        contentAtStart = fixtures::readAll(resourcePath);
     };
     ScriptedUiServices ui;
     viewit(request, starter, ui);
@@ -249,6 +252,9 @@ void TestViewit::handsFileToViewer()
     QCOMPARE(starter.calls[0].windowStyle, style);
     QCOMPARE(seenAtStart, expand(resourceAtStart));
     QCOMPARE(resourceState(resourcePath), expand(resourceAtStart)); // left in place
+    // The viewer is told the resource this viewing made, and nothing when it made none.
+    const bool made = seenAtStart != NoResource && seenAtStart != OldResource;
+    QCOMPARE(starter.calls[0].fontResource, made ? contentAtStart : QByteArray());
 
     if (message.isEmpty()) {
         QCOMPARE(ui.messages.size(), size_t(0));
@@ -317,6 +323,35 @@ void TestViewit::missingViewerReportedForBitmapFontsOnly()
     qputenv("PATH", oldPath);
     QCOMPARE(ui.messages.size(), size_t(1)); // nothing more
     QCOMPARE(resourceState(m_program + "Testfont.fon"), m_fonts + "a.ttf");
+}
+
+void TestViewit::eachViewerIsToldItsOwnFont()
+{
+    // Two windows (or two Glyvarins beside one program folder) view one font each in quick
+    // succession: the shared file names the second font by the time the first viewer
+    // reads it, so each viewer is handed the font its own viewing chose.
+    const QString resourcePath = m_program + "Testfont.fon";
+    RecordingProgramStarter starter;
+    ScriptedUiServices ui;
+    for (const QString &font : {fixtures::DejaVuSans, fixtures::DejaVuSerif}) {
+        ViewRequest request;
+        request.currentDir = QFileInfo(font).absolutePath() + u'/';
+        request.currentFile = QFileInfo(font).fileName();
+        request.programFolder = m_program;
+        viewit(request, starter, ui);
+    }
+    QCOMPARE(starter.calls.size(), size_t(2));
+    QCOMPARE(starter.calls[0].commandLine, "fontview " + resourcePath);
+    QCOMPARE(starter.calls[1].commandLine, "fontview " + resourcePath);
+    QCOMPARE(resourceState(resourcePath), fixtures::DejaVuSerif);
+    const std::optional<FontResource> first =
+        parseFontResource(starter.calls[0].fontResource).resource;
+    const std::optional<FontResource> second =
+        parseFontResource(starter.calls[1].fontResource).resource;
+    QVERIFY(first && second);
+    QCOMPARE(first->fontFile, fixtures::DejaVuSans);
+    QCOMPARE(second->fontFile, fixtures::DejaVuSerif);
+    QVERIFY(ui.messages.empty());
 }
 
 QTEST_GUILESS_MAIN(TestViewit)

@@ -15,6 +15,8 @@
 #include <future>
 #include <thread>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace gv;
@@ -55,6 +57,9 @@ private slots:
     void loadsFromMemoryAsFromFile();
     void refusesFromMemory_data();
     void refusesFromMemory();
+    void handedResource_data();
+    void handedResource();
+    void oversizedFileRefusedBeforeReading();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -412,6 +417,79 @@ void TestFontView::refusesFromMemory()
     const FontLoad load = loadFontData(content, QStringLiteral("bytes.ttf"));
     QVERIFY(!load.document);
     QVERIFY2(load.error.contains(says), qPrintable(load.error));
+}
+
+void TestFontView::handedResource_data()
+{
+    QTest::addColumn<QString>("atPath"); // "serif resource", "nothing", "serif font"
+    QTest::addColumn<QByteArray>("handed");
+    QTest::addColumn<QString>("shown");
+    const QByteArray sans = formatFontResource(QFile::encodeName(fixtures::DejaVuSans), false);
+    QTest::newRow("replaced by another viewing")
+        << "serif resource" << sans << fixtures::DejaVuSans;
+    QTest::newRow("deleted by another viewing") << "nothing" << sans << fixtures::DejaVuSans;
+    QTest::newRow("nothing handed") << "serif resource" << QByteArray() << fixtures::DejaVuSerif;
+    QTest::newRow("garbage handed")
+        << "serif resource" << QByteArray("GlyvarinFontResource 9\n") << fixtures::DejaVuSerif;
+    QTest::newRow("a font file itself") << "serif font" << sans << fixtures::DejaVuSerif;
+}
+
+void TestFontView::handedResource()
+{
+    // The viewer started on the shared resource file shows the font its viewing chose,
+    // handed to it beside the command line, whatever the file holds by now.
+    QFETCH(QString, atPath);
+    QFETCH(QByteArray, handed);
+    QFETCH(QString, shown);
+    QString target = path("Testfont.fon");
+    if (atPath == "serif resource")
+        QVERIFY(fixtures::writeAll(
+            target, formatFontResource(QFile::encodeName(fixtures::DejaVuSerif), false)));
+    else if (atPath == "serif font")
+        target = fixtures::DejaVuSerif;
+    const FontLoad load = loadFontFile(target, handed);
+    QVERIFY2(load.document, qPrintable(load.error));
+    QCOMPARE(load.document->fontFile(), shown);
+    QCOMPARE(load.document->path(), target);
+}
+
+void TestFontView::oversizedFileRefusedBeforeReading()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves more address space than the limit allows");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+#endif
+    // A sparse file far larger than any font: it must be refused from its size, not read
+    // first. The child may map only 200 MB more than it has, so reading would fail.
+    const QString big = path("huge.ttf");
+    {
+        QFile file(big);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(MaxFontFileBytes + 1));
+    }
+    const pid_t pid = fork();
+    QVERIFY(pid >= 0);
+    if (pid == 0) {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(200) << 20);
+        const rlimit as{limit, limit};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &as) != 0)
+            _exit(2);
+        const FontLoad load = loadFontFile(big);
+        _exit(!load.document && load.error.contains(QStringLiteral("too large")) ? 0 : 1);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY2(WIFEXITED(status), "the child ended by a signal: it tried to read the file");
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 QTEST_GUILESS_MAIN(TestFontView)

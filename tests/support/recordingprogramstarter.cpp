@@ -2,9 +2,10 @@
 
 namespace gv {
 
-int RecordingProgramStarter::start(const QString &commandLine, int windowStyle)
+int RecordingProgramStarter::start(const QString &commandLine, int windowStyle,
+                                   const QByteArray &fontResource)
 {
-    calls.push_back({commandLine, windowStyle});
+    calls.push_back({commandLine, windowStyle, fontResource});
     if (onStart)
         onStart(calls.back());
     return result;

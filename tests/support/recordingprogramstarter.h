@@ -15,6 +15,7 @@ public:
     {
         QString commandLine;
         int windowStyle = 0;
+        QByteArray fontResource;
     };
 
     std::vector<Call> calls;
@@ -22,7 +23,8 @@ public:
     // Runs inside start(), to look at the world as the started program would find it.
     std::function<void(const Call &)> onStart;
 
-    int start(const QString &commandLine, int windowStyle) override;
+    using ProgramStarter::start;
+    int start(const QString &commandLine, int windowStyle, const QByteArray &fontResource) override;
 };
 
 } // namespace gv
