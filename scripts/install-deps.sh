@@ -7,8 +7,9 @@ packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
     libfreetype-dev libfontconfig-dev libicu-dev libbenchmark-dev
-    # fonts the tests draw with, and the bitmap fonts the viewer is tried on
-    fontconfig fonts-dejavu-core fonts-liberation2 fonts-wine
+    # fonts the tests draw with (dejavu-extra: the Light and Condensed families; urw-base35:
+    # Type 1 and OpenType copies of one family), and the bitmap fonts the viewer is tried on
+    fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
     # desktop check, PDF checks, fuzzing
     xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
     # the start-up timer (bench/window_timer.cpp)

@@ -1,30 +1,14 @@
 #include "fontlist.h"
 
-#include <QFontDatabase>
+#include "fontmapper.h"
 
 #include <algorithm>
 
 namespace gv {
 
-bool isGenericFamilyAlias(const QString &family)
-{
-    // Registered by Qt's fontconfig database for the generic families; they name no font
-    // of their own.
-    return family == u"Sans Serif" || family == u"Serif" || family == u"Monospace";
-}
-
 QStringList displayFontFamilies()
 {
-    const QStringList all = QFontDatabase::families();
-    QStringList families;
-    families.reserve(all.size());
-    for (const QString &family : all) {
-        if (family.isEmpty() || isGenericFamilyAlias(family) ||
-            QFontDatabase::isPrivateFamily(family))
-            continue;
-        families.append(family);
-    }
-    return families;
+    return fontmapper::families();
 }
 
 bool listBoxLessThan(const QString &a, const QString &b)

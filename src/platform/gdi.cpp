@@ -1,11 +1,9 @@
 #include "gdi.h"
 
 #include "codepage.h"
-#include "fontlist.h"
 
+#include <QFont>
 #include <QFontInfo>
-#include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
@@ -23,30 +21,40 @@
 
 namespace gv {
 
+struct SizedFace
+{
+    QRawFont raw;
+    // Glyph of each byte of the code page and its advance in pixels as the face gives it;
+    // a glyph of -1 is not looked up yet.
+    std::array<qint64, 256> glyphs;
+    std::array<double, 256> advances{};
+
+    SizedFace() { glyphs.fill(-1); }
+
+    void lookUp(unsigned char byte)
+    {
+        const QChar c = fromAnsi(QByteArrayView(reinterpret_cast<const char *>(&byte), 1))[0];
+        quint32 glyph = 0;
+        int found = 1;
+        if (!raw.glyphIndexesForChars(&c, 1, &glyph, &found) || found != 1)
+            glyph = 0;
+        QPointF advance;
+        raw.advancesForGlyphIndexes(&glyph, &advance, 1);
+        glyphs[byte] = glyph;
+        advances[byte] = advance.x();
+    }
+};
+
 namespace {
 
 // Bytes of the face name the record can hold before its terminating 0.
 constexpr int FaceNameBytes = 31;
 
-// What a font's metrics depend on besides its pixel size and stretch.
-struct FaceKey
-{
-    QString family; // resolved installed family, the name as given, or empty for the default
-    int weight = 400;
-    bool italic = false;
-    int size = 0; // a cell height or pixel size, depending on the table
-
-    friend bool operator==(const FaceKey &, const FaceKey &) = default;
-};
-
-size_t qHash(const FaceKey &key, size_t seed = 0)
-{
-    return qHashMulti(seed, key.family, key.weight, key.italic, key.size);
-}
+// How far synthetic italics lean: a quarter of a pixel to the right per pixel up.
+constexpr double SyntheticSlant = 0.25;
 
 // A glyph filled into an image of its own; offset is where the image's top-left corner
-// goes relative to the whole pixel the glyph's origin falls in. Glyphs too large to keep
-// are filled by the painter each time.
+// goes relative to the glyph's origin. Glyphs too large to keep are filled each time.
 struct GlyphImage
 {
     QImage image;
@@ -55,165 +63,129 @@ struct GlyphImage
 };
 
 // Everything that is derived from the installed fonts, built on first use and dropped
-// when the toolkit reports a change of the font database. Creating a font then costs a
-// few hash look-ups instead of a metrics probe per size.
+// when the toolkit reports a change of the font database.
 struct FontCaches
 {
-    bool built = false;
-    QHash<QString, QString> familyByFoldedName;         // case-folded name -> family
-    std::vector<std::pair<QByteArray, QString>> byAnsi; // list-box order, with 1252 bytes
-    int defaultPixelSize = 12;
-    QHash<FaceKey, double> cellPerPixel;  // size unused: cell height / em at a probe size
-    QHash<FaceKey, int> pixelSizeForCell; // size = requested cell height
-    QHash<FaceKey, double> averageWidth;  // size = pixel size, natural width
-    // Large glyphs filled once: font key -> (glyph, sub-pixel phase) -> image.
-    QHash<QString, QHash<quint64, GlyphImage>> largeGlyphs;
-    qsizetype largeGlyphBytes = 0;
+    bool watching = false;
+    int defaultPixelSize = 0;
+    // Faces at a size: face file and index, and pixel size -> raw font and glyph table.
+    QHash<QString, std::shared_ptr<SizedFace>> sized;
+    // Glyphs the toolkit does not keep for us: font key -> glyph -> image.
+    QHash<QString, QHash<quint32, GlyphImage>> glyphImages;
+    qsizetype glyphImageBytes = 0;
+    std::shared_ptr<const FontObject> defaultFont;
 };
 
 FontCaches &caches()
 {
     static FontCaches c;
+    if (!c.watching && qGuiApp) {
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
+            FontCaches &all = caches();
+            all.sized.clear();
+            all.glyphImages.clear();
+            all.glyphImageBytes = 0;
+            all.defaultFont.reset();
+        });
+        c.watching = true;
+    }
     return c;
 }
 
-void buildCaches(FontCaches &c)
-{
-    static bool watching = false;
-    if (!watching && qGuiApp) {
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
-                         [] { caches() = FontCaches{}; });
-        watching = true;
-    }
-    QStringList families = displayFontFamilies();
-    sortLikeListBox(families);
-    c.familyByFoldedName.reserve(families.size());
-    c.byAnsi.reserve(families.size());
-    for (const QString &family : families) {
-        c.familyByFoldedName.insert(family.toCaseFolded(), family);
-        c.byAnsi.emplace_back(toAnsi(family), family);
-    }
-    c.defaultPixelSize = std::max(1, QFontInfo(QFont()).pixelSize());
-    c.built = true;
-}
-
-FontCaches &readyCaches()
+int defaultPixelSize()
 {
     FontCaches &c = caches();
-    if (!c.built)
-        buildCaches(c);
-    return c;
+    if (c.defaultPixelSize == 0)
+        c.defaultPixelSize = std::max(1, QFontInfo(QFont()).pixelSize());
+    return c.defaultPixelSize;
 }
 
-// The family the face name stands for, or the name itself for fontconfig to substitute;
-// empty for the platform's default face.
-QString resolveFamily(const LOGFONT &logFont)
+std::shared_ptr<SizedFace> sizedFace(const LoadedFace &face, int pixelSize)
 {
+    FontCaches &c = caches();
+    const QString key = face.face.file + u'\n' + QString::number(face.face.index) + u'\n' +
+                        QString::number(pixelSize);
+    if (const auto it = c.sized.constFind(key); it != c.sized.cend())
+        return it.value();
+    auto sized = std::make_shared<SizedFace>();
+    sized->raw = face.raw;
+    sized->raw.setPixelSize(pixelSize);
+    c.sized.insert(key, sized);
+    return sized;
+}
+
+// Whole pixels from font units at a pixel size, rounded as the cell metrics are.
+int toPixels(int units, int pixelSize, int unitsPerEm)
+{
+    return static_cast<int>(std::lround(double(units) * pixelSize / unitsPerEm));
+}
+
+std::shared_ptr<FontObject> makeFont(const LOGFONT &logFont)
+{
+    const std::int64_t height = logFont.lfHeight;
+    const std::int64_t width = logFont.lfWidth;
+    if (std::abs(height) > MaxFontPixels || std::abs(width) > MaxFontPixels)
+        return nullptr;
+
     const char *bytes = logFont.lfFaceName.data();
     const auto length =
         static_cast<qsizetype>(std::find(bytes, bytes + FaceNameBytes, '\0') - bytes);
-    if (length == 0)
-        return {};
-    const QByteArrayView name(bytes, length);
-    const QString text = fromAnsi(name);
-    FontCaches &c = readyCaches();
-    if (const auto it = c.familyByFoldedName.constFind(text.toCaseFolded());
-        it != c.familyByFoldedName.cend())
-        return it.value();
-    // A name that fills the record may have been cut from a longer family name.
-    if (length == FaceNameBytes) {
-        for (const auto &[ansi, family] : c.byAnsi) {
-            if (ansi.startsWith(name))
-                return family;
-        }
-    }
-    return text;
-}
+    const QString name = fromAnsi(QByteArrayView(bytes, length));
+    const int weight = logFont.lfWeight == 0 ? 400 : logFont.lfWeight;
+    const bool italic = logFont.lfItalic != 0;
+    std::optional<FontChoice> choice = fontmapper::choose(
+        fontmapper::resolveFamily(name, length == FaceNameBytes), weight, italic);
+    if (!choice) // a family none of whose files loads: the default face stands in
+        choice = fontmapper::choose(fontmapper::resolveFamily(QString(), false), weight, italic);
+    if (!choice)
+        return nullptr;
 
-QFont baseFont(const FaceKey &key)
-{
-    QFont font;
-    if (!key.family.isEmpty())
-        font.setFamily(key.family);
-    else
-        font.setStyleHint(QFont::SansSerif);
-    font.setWeight(static_cast<QFont::Weight>(key.weight));
-    font.setItalic(key.italic);
-    font.setKerning(false);
+    auto font = std::make_shared<FontObject>();
+    font->face = choice->face;
+    const FaceMetrics &m = font->face->metrics;
+    int pixelSize = defaultPixelSize();
+    if (height > 0)
+        pixelSize = static_cast<int>(std::lround(double(height) * m.unitsPerEm / m.cellUnits()));
+    else if (height < 0)
+        pixelSize = static_cast<int>(-height);
+    pixelSize = std::clamp(pixelSize, 1, 4 * MaxFontPixels);
+    font->pixelSize = pixelSize;
+    font->sized = sizedFace(*font->face, pixelSize);
+    font->syntheticBold = choice->syntheticBold;
+    font->syntheticItalic = choice->syntheticItalic;
+    font->underline = logFont.lfUnderline != 0;
+    font->strikeOut = logFont.lfStrikeOut != 0;
+    font->ascent = toPixels(m.winAscent, pixelSize, m.unitsPerEm);
+    font->descent = toPixels(m.winDescent, pixelSize, m.unitsPerEm);
+    font->externalLeading = toPixels(m.externalLeading, pixelSize, m.unitsPerEm);
+    if (font->syntheticBold)
+        font->emboldening = std::max(1, static_cast<int>(std::lround(pixelSize / 24.0)));
+    const double scale = double(pixelSize) / m.unitsPerEm;
+    font->underlineThickness = std::max(1.0, std::round(m.underlineThickness * scale));
+    font->underlineTop = std::max(1.0, std::round(-m.underlinePosition * scale));
+    font->strikeoutThickness = std::max(1.0, std::round(m.strikeoutSize * scale));
+    font->strikeoutTop = m.strikeoutPosition * scale;
+
+    if (width != 0) {
+        double natural = m.avgCharWidth * scale;
+        if (natural <= 0)
+            natural = font->sized->raw.averageCharWidth();
+        if (natural > 0)
+            font->xScale = static_cast<double>(std::abs(width)) / natural;
+    }
+    font->key = QStringLiteral("%1\n%2\n%3\n%4\n%5\n%6")
+                    .arg(font->face->face.file)
+                    .arg(font->face->face.index)
+                    .arg(pixelSize)
+                    .arg(font->xScale, 0, 'g', 17)
+                    .arg(font->syntheticItalic ? 1 : 0)
+                    .arg(font->emboldening);
     return font;
-}
-
-int cellHeightAt(QFont font, int pixelSize)
-{
-    font.setPixelSize(pixelSize);
-    return QFontMetrics(font).height();
-}
-
-// The whole pixel size whose cell height (ascent + descent) is closest to the request;
-// among equally close sizes the one nearest the proportional estimate.
-int pixelSizeForCellHeight(const FaceKey &face, const QFont &font, int cell)
-{
-    FontCaches &c = readyCaches();
-    FaceKey key = face;
-    key.size = cell;
-    if (const auto it = c.pixelSizeForCell.constFind(key); it != c.pixelSizeForCell.cend())
-        return it.value();
-
-    FaceKey probeKey = face;
-    probeKey.size = 0;
-    auto ratioIt = c.cellPerPixel.constFind(probeKey);
-    if (ratioIt == c.cellPerPixel.cend()) {
-        constexpr int ProbePixels = 512;
-        const int probe = cellHeightAt(font, ProbePixels);
-        ratioIt = c.cellPerPixel.insert(probeKey, probe > 0 ? double(probe) / ProbePixels : 1.0);
-    }
-    const double estimate = cell / ratioIt.value();
-    constexpr int LargestPixelSize = 4 * MaxFontPixels;
-
-    QHash<int, int> heights;
-    const auto heightAt = [&](int size) {
-        auto it = heights.constFind(size);
-        if (it == heights.cend())
-            it = heights.insert(size, cellHeightAt(font, size));
-        return it.value();
-    };
-    const auto better = [&](int a, int b) {
-        const int da = std::abs(heightAt(a) - cell);
-        const int db = std::abs(heightAt(b) - cell);
-        if (da != db)
-            return da < db;
-        return std::abs(a - estimate) < std::abs(b - estimate);
-    };
-    int low = std::clamp(static_cast<int>(std::floor(estimate)) - 1, 1, LargestPixelSize);
-    int high = std::clamp(static_cast<int>(std::ceil(estimate)) + 1, 1, LargestPixelSize);
-    int best = low;
-    for (int size = low + 1; size <= high; ++size) {
-        if (better(size, best))
-            best = size;
-    }
-    // Hinting rounds ascent and descent separately, so the estimate can be off by more than
-    // one size; walk on while the edge of the window keeps winning.
-    while (best == low && low > 1 && better(low - 1, best))
-        best = --low;
-    while (best == high && high < LargestPixelSize && better(high + 1, best))
-        best = ++high;
-    c.pixelSizeForCell.insert(key, best);
-    return best;
-}
-
-double naturalAverageWidth(const FaceKey &face, const QFont &font)
-{
-    FontCaches &c = readyCaches();
-    if (const auto it = c.averageWidth.constFind(face); it != c.averageWidth.cend())
-        return it.value();
-    const double width = QFontMetricsF(font).averageCharWidth();
-    c.averageWidth.insert(face, width);
-    return width;
 }
 
 struct FontTable
 {
-    std::unordered_map<HFONT, QFont> fonts;
+    std::unordered_map<HFONT, std::shared_ptr<const FontObject>> fonts;
     HFONT next = 1;
 };
 
@@ -223,8 +195,92 @@ FontTable &fontTable()
     return table;
 }
 
-HFONT addToTable(QFont font)
+// Qt's raster engine keeps glyph images only up to this pixel size and fills larger glyphs
+// as paths at every drawing: a collection page of 72-point samples, redrawn at every
+// keystroke, would spend its time there. TextOutA keeps such glyphs as images itself, and
+// so it does for the scaled, slanted and emboldened glyphs the toolkit does not make.
+constexpr int LargestToolkitCachedGlyph = 64;
+constexpr int LargestKeptGlyphSide = 1024;
+constexpr qsizetype KeptGlyphBudget = 32 * 1024 * 1024; // bytes
+
+// The transformation from a glyph's outline at the font's pixel size to what is drawn:
+// scaled across, and slanted about the baseline.
+QTransform glyphTransform(const FontObject &font)
 {
+    return QTransform(font.xScale, 0, font.syntheticItalic ? -SyntheticSlant : 0, 1, 0, 0);
+}
+
+// Fills a glyph's outline, and again one pixel further right for each pixel of emboldening.
+void fillGlyph(QPainter &painter, const QPainterPath &path, int emboldening)
+{
+    for (int dx = 0; dx <= emboldening; ++dx)
+        painter.fillPath(path.translated(dx, 0), Qt::black);
+}
+
+const GlyphImage &glyphImage(const FontObject &font, quint32 glyph)
+{
+    FontCaches &c = caches();
+    QHash<quint32, GlyphImage> &images = c.glyphImages[font.key];
+    if (const auto it = images.constFind(glyph); it != images.cend())
+        return it.value();
+
+    const QPainterPath path = glyphTransform(font).map(font.rawFont().pathForGlyph(glyph));
+    GlyphImage kept;
+    const QRect bounds =
+        path.boundingRect().toAlignedRect().adjusted(-1, -1, 1 + font.emboldening, 1);
+    if (!path.isEmpty() && bounds.width() <= LargestKeptGlyphSide &&
+        bounds.height() <= LargestKeptGlyphSide) {
+        kept.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
+        kept.image.fill(Qt::transparent);
+        kept.offset = bounds.topLeft();
+        QPainter painter(&kept.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-bounds.topLeft());
+        fillGlyph(painter, path, font.emboldening);
+    } else if (!path.isEmpty()) {
+        kept.tooLarge = true;
+    }
+    if (c.glyphImageBytes + kept.image.sizeInBytes() > KeptGlyphBudget) {
+        c.glyphImages.clear();
+        c.glyphImageBytes = 0;
+    }
+    c.glyphImageBytes += kept.image.sizeInBytes();
+    return c.glyphImages[font.key].insert(glyph, std::move(kept)).value();
+}
+
+} // namespace
+
+const QRawFont &FontObject::rawFont() const
+{
+    return sized->raw;
+}
+
+quint32 FontObject::glyph(unsigned char byte) const
+{
+    if (sized->glyphs[byte] < 0)
+        sized->lookUp(byte);
+    return static_cast<quint32>(sized->glyphs[byte]);
+}
+
+int FontObject::measure(unsigned char byte) const
+{
+    if (sized->glyphs[byte] < 0)
+        sized->lookUp(byte);
+    const int advance = static_cast<int>(std::lround(sized->advances[byte] * xScale)) + emboldening;
+    m_advances[byte] = std::max(0, advance);
+    return m_advances[byte];
+}
+
+std::shared_ptr<const FontObject> makeFontObject(const LOGFONT &logFont)
+{
+    return makeFont(logFont);
+}
+
+HFONT CreateFontIndirectA(const LOGFONT &logFont)
+{
+    std::shared_ptr<const FontObject> font = makeFont(logFont);
+    if (!font)
+        return 0;
     FontTable &table = fontTable();
     // Handles are not reused until the counter wraps, so a stale handle kept somewhere
     // does not silently name a newer font.
@@ -233,114 +289,6 @@ HFONT addToTable(QFont font)
     const HFONT handle = table.next++;
     table.fonts.emplace(handle, std::move(font));
     return handle;
-}
-
-const QFont &surfaceDefaultFont()
-{
-    static const QFont font = [] {
-        QFont f;
-        f.setPixelSize(std::max(1, QFontInfo(f).pixelSize()));
-        f.setKerning(false);
-        return f;
-    }();
-    return font;
-}
-
-// Qt's raster engine keeps glyph images only up to this pixel size and fills larger glyphs
-// as paths at every drawing: a collection page of 72-point samples, redrawn at every
-// keystroke, would spend its time there. TextOutA keeps such glyphs as images itself.
-constexpr int LargestToolkitCachedGlyph = 64;
-constexpr int LargestKeptGlyphSide = 1024;
-constexpr qsizetype KeptGlyphBudget = 32 * 1024 * 1024; // bytes
-
-// Positions are kept to 1/64 pixel, the painter's own precision.
-constexpr int GlyphPhases = 64;
-
-// A coordinate as a whole pixel and the phase within it.
-struct Placed
-{
-    double whole;
-    int phase;
-};
-
-Placed place(double coordinate)
-{
-    Placed placed{std::floor(coordinate), 0};
-    placed.phase = static_cast<int>(std::lround((coordinate - placed.whole) * GlyphPhases));
-    if (placed.phase == GlyphPhases) {
-        placed.whole += 1;
-        placed.phase = 0;
-    }
-    return placed;
-}
-
-const GlyphImage &largeGlyph(const QString &fontKey, const QRawFont &raw, quint32 glyph, int phaseX,
-                             int phaseY)
-{
-    FontCaches &c = readyCaches();
-    QHash<quint64, GlyphImage> &images = c.largeGlyphs[fontKey];
-    const quint64 key = (quint64(glyph) << 16) | quint64(phaseX * GlyphPhases + phaseY);
-    if (const auto it = images.constFind(key); it != images.cend())
-        return it.value();
-
-    const QPointF phase(double(phaseX) / GlyphPhases, double(phaseY) / GlyphPhases);
-    const QPainterPath path = raw.pathForGlyph(glyph).translated(phase);
-    GlyphImage glyphImage;
-    const QRect bounds = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (!path.isEmpty() && bounds.width() <= LargestKeptGlyphSide &&
-        bounds.height() <= LargestKeptGlyphSide) {
-        glyphImage.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        glyphImage.image.fill(Qt::transparent);
-        glyphImage.offset = bounds.topLeft();
-        QPainter painter(&glyphImage.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-bounds.topLeft());
-        painter.fillPath(path, Qt::black);
-    } else if (!path.isEmpty()) {
-        glyphImage.tooLarge = true;
-    }
-    if (c.largeGlyphBytes + glyphImage.image.sizeInBytes() > KeptGlyphBudget) {
-        c.largeGlyphs.clear();
-        c.largeGlyphBytes = 0;
-    }
-    c.largeGlyphBytes += glyphImage.image.sizeInBytes();
-    return c.largeGlyphs[fontKey].insert(key, std::move(glyphImage)).value();
-}
-
-} // namespace
-
-HFONT CreateFontIndirectA(const LOGFONT &logFont)
-{
-    const std::int64_t height = logFont.lfHeight;
-    const std::int64_t width = logFont.lfWidth;
-    if (std::abs(height) > MaxFontPixels || std::abs(width) > MaxFontPixels)
-        return 0;
-
-    FaceKey face;
-    face.family = resolveFamily(logFont);
-    face.weight = logFont.lfWeight == 0 ? 400 : std::clamp<int>(logFont.lfWeight, 100, 900);
-    face.italic = logFont.lfItalic != 0;
-    QFont font = baseFont(face);
-
-    int pixelSize = readyCaches().defaultPixelSize;
-    if (height > 0)
-        pixelSize = pixelSizeForCellHeight(face, font, static_cast<int>(height));
-    else if (height < 0)
-        pixelSize = static_cast<int>(-height);
-    font.setPixelSize(pixelSize);
-
-    if (width != 0) {
-        face.size = pixelSize;
-        const double natural = naturalAverageWidth(face, font);
-        if (natural > 0) {
-            // The toolkit's stretch is a whole percentage from 1 to 4000.
-            const double percent = 100.0 * static_cast<double>(std::abs(width)) / natural;
-            font.setStretch(std::clamp(static_cast<int>(std::lround(percent)), 1, 4000));
-        }
-    }
-    font.setUnderline(logFont.lfUnderline != 0);
-    font.setStrikeOut(logFont.lfStrikeOut != 0);
-    return addToTable(std::move(font));
 }
 
 bool DeleteObject(HFONT font)
@@ -353,11 +301,31 @@ int liveFontCount()
     return static_cast<int>(fontTable().fonts.size());
 }
 
-const QFont *fontForHandle(HFONT font)
+const FontObject *fontForHandle(HFONT font)
 {
     FontTable &table = fontTable();
     const auto it = table.fonts.find(font);
-    return it == table.fonts.end() ? nullptr : &it->second;
+    return it == table.fonts.end() ? nullptr : it->second.get();
+}
+
+const FontObject &defaultFontObject()
+{
+    FontCaches &c = caches();
+    if (!c.defaultFont)
+        c.defaultFont = makeFont(LOGFONT{});
+    if (!c.defaultFont) {
+        // No font can be drawn at all: a font without glyphs keeps drawing harmless.
+        static const FontObject none = [] {
+            FontObject f;
+            auto face = std::make_shared<LoadedFace>();
+            f.face = face;
+            f.sized = std::make_shared<SizedFace>();
+            f.pixelSize = 1;
+            return f;
+        }();
+        return none;
+    }
+    return *c.defaultFont;
 }
 
 DrawingSurface::DrawingSurface(QSize pixels, QObject *parent) : QObject(parent)
@@ -405,65 +373,72 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
         return false;
     if (count == 0)
         return true;
-    const QFont *selected = fontForHandle(surface.m_font);
-    const QFont &font = selected != nullptr ? *selected : surfaceDefaultFont();
-    const QString string = fromAnsi(QByteArrayView(text, count));
-    const QRawFont raw = QRawFont::fromFont(font);
-    const QFontMetricsF metrics(font);
+    const FontObject *selected = fontForHandle(surface.m_font);
+    const FontObject &font = selected != nullptr ? *selected : defaultFontObject();
+    const QRawFont &raw = font.rawFont();
     QImage &image = surface.m_image;
+
+    // Only what can land on the surface is laid out and drawn: a glyph's ink may reach about
+    // two cells beyond its origin (wide or slanted glyphs), nothing further.
+    const double reach = 2.0 * (font.cellHeight() + font.pixelSize) * std::max(1.0, font.xScale) +
+                         font.emboldening + 2.0;
+    const double baseline = double(y) + font.ascent;
+    const bool rowVisible =
+        double(y) + font.cellHeight() > -reach && double(y) < image.height() + reach;
+    const double extra = surface.m_charExtra;
+
     QPainter painter(&image);
     painter.setPen(Qt::black);
-
-    // Positions are worked out in double precision and only glyphs near the surface are
-    // handed to the painter, so huge spacing or coordinates cannot overflow its fixed-point
-    // arithmetic.
-    const QList<quint32> glyphs = raw.glyphIndexesForString(string);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    const double margin = 2.0 * (metrics.height() + metrics.maxWidth()) + 2.0;
-    const double baseline = y + metrics.ascent();
-    const bool rowVisible = y + metrics.height() > -margin && y < image.height() + margin;
-    const bool large = font.pixelSize() > LargestToolkitCachedGlyph;
-    const QString fontKey = large ? font.key() : QString();
+    // The toolkit's own glyph images serve plain glyphs of moderate size; the others are
+    // kept as images here.
+    const bool plain =
+        font.xScale == 1.0 && !font.syntheticItalic && font.pixelSize <= LargestToolkitCachedGlyph;
     QList<quint32> runGlyphs;
     QList<QPointF> runPositions;
-    const double extra = surface.m_charExtra;
-    double pen = x;
-    for (qsizetype i = 0; i < glyphs.size() && i < advances.size(); ++i) {
-        if (rowVisible && pen > -margin && pen < image.width() + margin) {
-            const GlyphImage *kept = nullptr;
-            const Placed px = place(pen);
-            const Placed py = place(baseline);
-            if (large)
-                kept = &largeGlyph(fontKey, raw, glyphs[i], px.phase, py.phase);
-            if (kept == nullptr || kept->tooLarge) {
-                runGlyphs.append(glyphs[i]);
-                runPositions.append(QPointF(pen, baseline));
-            } else if (!kept->image.isNull()) {
-                painter.drawImage(QPointF(px.whole + kept->offset.x(), py.whole + kept->offset.y()),
-                                  kept->image);
-            }
+    QList<QPainterPath> pathsToFill;
+    const auto draw = [&](qsizetype i, double pen) {
+        const quint32 glyph = font.glyph(static_cast<unsigned char>(text[i]));
+        if (plain) {
+            runGlyphs.append(glyph);
+            runPositions.append(QPointF(pen, baseline));
+            return;
         }
-        pen += advances[i].x() + extra;
-    }
+        const GlyphImage &kept = glyphImage(font, glyph);
+        if (kept.tooLarge) {
+            pathsToFill.append(
+                glyphTransform(font).map(raw.pathForGlyph(glyph)).translated(pen, baseline));
+        } else if (!kept.image.isNull()) {
+            painter.drawImage(QPointF(pen + kept.offset.x(), baseline + kept.offset.y()),
+                              kept.image);
+        }
+    };
+    if (!rowVisible || !raw.isValid())
+        return true; // nothing of the line, its underline included, lands on the surface
+    const double end = layOutLine(font, x, text, count, extra, -reach, image.width() + reach, draw);
+
     if (!runGlyphs.isEmpty()) {
         QGlyphRun run;
         run.setRawFont(raw);
         run.setGlyphIndexes(runGlyphs);
         run.setPositions(runPositions);
-        painter.drawGlyphRun(QPointF(0, 0), run);
+        for (int dx = 0; dx <= font.emboldening; ++dx)
+            painter.drawGlyphRun(QPointF(dx, 0), run);
+    }
+    if (!pathsToFill.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const QPainterPath &path : pathsToFill)
+            fillGlyph(painter, path, font.emboldening);
     }
 
-    const auto drawLine = [&](double centre) {
-        const double thickness = std::max(1.0, std::round(metrics.lineWidth()));
-        const double top = std::round(centre - thickness / 2.0);
-        const QRectF line = QRectF(x, top, pen - x, thickness).intersected(QRectF(image.rect()));
-        if (pen > x && !line.isEmpty())
+    const auto drawLine = [&](double top, double thickness) {
+        const QRectF line = QRectF(x, top, end - x, thickness).intersected(QRectF(image.rect()));
+        if (end > x && !line.isEmpty())
             painter.fillRect(line, Qt::black);
     };
-    if (font.underline())
-        drawLine(baseline + std::max(1.0, metrics.underlinePos()));
-    if (font.strikeOut())
-        drawLine(baseline - metrics.strikeOutPos());
+    if (font.underline)
+        drawLine(baseline + font.underlineTop, font.underlineThickness);
+    if (font.strikeOut)
+        drawLine(std::round(baseline - font.strikeoutTop), font.strikeoutThickness);
     painter.end();
     emit surface.changed();
     return true;

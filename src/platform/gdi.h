@@ -1,12 +1,15 @@
 #pragma once
 
-#include <QFont>
+#include "fontmapper.h"
+
 #include <QImage>
 #include <QObject>
+#include <QRawFont>
 #include <QSize>
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace gv {
 
@@ -37,18 +40,74 @@ using HFONT = std::uint32_t;
 // Largest cell height or average width, in pixels, that a display font may have.
 inline constexpr std::int32_t MaxFontPixels = 16384;
 
-// Creates a real font for the record and returns a fresh handle, or 0 when the record asks
-// for a height or width beyond MaxFontPixels. Handles live in one program-wide table and
-// are used on the user-interface thread only.
+// A face at one pixel size, with the glyph and advance of every byte of the code page as
+// they are first needed. Shared by the fonts of that face and size.
+struct SizedFace;
+
+// A real font: one face of one file at one pixel size, as CreateFontIndirectA made it.
+// Every figure is in pixels.
+struct FontObject
+{
+    std::shared_ptr<const LoadedFace> face;
+    std::shared_ptr<SizedFace> sized;
+    int pixelSize = 0;   // pixels per em
+    double xScale = 1.0; // horizontal scaling that meets the requested average width
+    bool syntheticBold = false;
+    bool syntheticItalic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    int ascent = 0;  // cell top to baseline
+    int descent = 0; // baseline to cell bottom
+    int externalLeading = 0;
+    int emboldening = 0;     // pixels added to every stroke and advance by synthetic bold
+    double underlineTop = 1; // below the baseline, whole pixels
+    double underlineThickness = 1;
+    double strikeoutTop = 0; // above the baseline
+    double strikeoutThickness = 1;
+    QString key; // names face, size and styles: fonts with equal keys draw alike
+
+    int cellHeight() const { return ascent + descent; }
+    const QString &family() const { return face->family; }
+    const QRawFont &rawFont() const;
+    // The glyph and the advance (whole pixels, scaling and emboldening included) of a byte of
+    // the 8-bit code page.
+    quint32 glyph(unsigned char byte) const;
+    int advance(unsigned char byte) const
+    {
+        const int known = m_advances[byte];
+        return known >= 0 ? known : measure(byte);
+    }
+
+private:
+    int measure(unsigned char byte) const;
+
+    mutable std::array<int, 256> m_advances = filledWith(-1);
+
+    static constexpr std::array<int, 256> filledWith(int value)
+    {
+        std::array<int, 256> a{};
+        for (int &v : a)
+            v = value;
+        return a;
+    }
+};
+
+// Makes the font a record asks for. The face name names a Windows family (see
+// fontmapper::resolveFamily); the weight (0: normal) picks the regular member below 550 and
+// the bold one from 550, lfItalic the italic member; a member the family lacks is
+// synthesized. lfHeight > 0 is the cell height: the pixel size is lfHeight x unitsPerEm /
+// (usWinAscent + usWinDescent), rounded; lfHeight < 0 is the pixel size, 0 the default size.
+// lfWidth is the average character width (OS/2 xAvgCharWidth at the pixel size; 0:
+// natural), met by horizontal scaling.
 //
-// lfHeight > 0 is the cell height (ascent + descent) in pixels: the whole pixel size whose
-// cell height comes closest is chosen. lfHeight < 0 is the em height, 0 the toolkit's
-// default size. lfWidth is the average character width (0: natural), met by stretching.
-// lfWeight keeps its 100..900 scale (0: normal). An empty face name lets the platform
-// choose its default sans-serif face; a name that names no installed family and fills all
-// 31 bytes of the record takes the first installed family, in list-box order, that begins
-// with those bytes; any other name goes to fontconfig's substitution.
+// Returns a fresh handle, or 0 when the record asks for a height or width beyond
+// MaxFontPixels or no font can be drawn at all. Handles live in one program-wide table and
+// are used on the user-interface thread only.
 HFONT CreateFontIndirectA(const LOGFONT &logFont);
+
+// The font the record asks for, made without a handle: what the printer object draws with.
+// nullptr where CreateFontIndirectA would fail.
+std::shared_ptr<const FontObject> makeFontObject(const LOGFONT &logFont);
 
 // Frees the font; false for a handle that is not live.
 bool DeleteObject(HFONT font);
@@ -56,8 +115,31 @@ bool DeleteObject(HFONT font);
 // Number of fonts created and not yet deleted: a leak shows here.
 int liveFontCount();
 
-// The toolkit font behind a live handle, or nullptr.
-const QFont *fontForHandle(HFONT font);
+// The font behind a live handle, or nullptr.
+const FontObject *fontForHandle(HFONT font);
+
+// The font a surface draws with when none is selected.
+const FontObject &defaultFontObject();
+
+// Lays out count bytes of 8-bit text one glyph after another on whole-pixel advances (no
+// kerning), extra pixels after every character, and calls draw(byte index, pen x) for the
+// glyphs whose origin lies between from and to; returns the pen position after the last
+// character. Stops early once nothing further can come back between from and to.
+template <typename Draw>
+double layOutLine(const FontObject &font, double x, const char *text, qsizetype count, double extra,
+                  double from, double to, Draw draw)
+{
+    // Double precision: no spacing or position can wrap around.
+    double pen = x;
+    for (qsizetype i = 0; i < count; ++i) {
+        if (pen > to && extra >= 0)
+            break; // advances are never negative: the rest lies further right still
+        if (pen >= from && pen <= to)
+            draw(i, pen);
+        pen += font.advance(static_cast<unsigned char>(text[i])) + extra;
+    }
+    return pen;
+}
 
 // A picture box's persistent drawing surface: an image that keeps what is drawn until it
 // is cleared, with the drawing state the GDI calls act on. Widgets paint it as it is;

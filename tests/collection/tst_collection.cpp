@@ -1,5 +1,6 @@
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
+#include "collection/samplefile.h"
 #include "collection/sampletable.h"
 #include "font/display.h"
 #include "font/makefont.h"
@@ -8,7 +9,7 @@
 #include "support/ink.h"
 #include "support/scripteduiservices.h"
 
-#include <QFontMetrics>
+#include <QFile>
 #include <QTest>
 
 #include <cmath>
@@ -173,6 +174,8 @@ private slots:
     void previewSetsHeightAndRangeBeforeDrawing();
     void previewDrawsEachRowInItsOwnFont();
     void previewStopsAtTheFirstFontThatFails();
+    void sampleFileFaceNamesDrawTheirFamily_data();
+    void sampleFileFaceNamesDrawTheirFamily();
     void previewStartsEveryLineWithASpace();
     void previewUsesTheCurrentWidthAndSpacing();
     void previewOfAnEmptyCollectionIsBlank();
@@ -738,6 +741,38 @@ void TestCollection::previewStopsAtTheFirstFontThatFails()
     QCOMPARE(liveFontCount(), 0);
 }
 
+void TestCollection::sampleFileFaceNamesDrawTheirFamily_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QString>("file");
+
+    const QString urw = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
+    const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+    // Names as earlier versions listed and saved them, foundry tags and all.
+    QTest::newRow("foundry tag") << QByteArray("C059 [urw]") << urw + "C059-Roman.otf";
+    QTest::newRow("foundry with a blank") << QByteArray("D050000L [URW ]") << urw + "D050000L.otf";
+    QTest::newRow("other case") << QByteArray("dejavu sans") << dejavu + "DejaVuSans.ttf";
+    QTest::newRow("alias")
+        << QByteArray("Arial")
+        << QStringLiteral("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+}
+
+// What a sample file names is drawn from the family's own file.
+void TestCollection::sampleFileFaceNamesDrawTheirFamily()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(QString, file);
+    if (!QFile::exists(file))
+        QSKIP("the font is not installed");
+    SampleTable table;
+    readSampleFile(face + "\t28\t0\t0\t0\t3\tSample\r\n\r\n", table);
+    QCOMPARE(table.cell(0, Column::Face).text(), QString::fromLatin1(face));
+    FakePage page;
+    QCOMPARE(preview(table, "0", "0", 15.0f, page), 1);
+    QCOMPARE(fontForHandle(CurrentFont())->face->face.file, file);
+    QVERIFY(!inkBounds(page.surface().image()).isNull());
+}
+
 void TestCollection::previewStartsEveryLineWithASpace()
 {
     SampleTable table;
@@ -747,7 +782,7 @@ void TestCollection::previewStartsEveryLineWithASpace()
     QCOMPARE(preview(table, "0", "0", 15.0f, page), 2);
     const QRect ink = inkBounds(page.surface().image(), 0, 50);
     QVERIFY(!ink.isNull());
-    const int spaceAdvance = QFontMetrics(*fontForHandle(CurrentFont())).horizontalAdvance(' ');
+    const int spaceAdvance = fontForHandle(CurrentFont())->advance(' ');
     QVERIFY2(
         ink.left() >= 1 + spaceAdvance - 1,
         qPrintable(

@@ -4,8 +4,6 @@
 
 #include "platform/gdi.h"
 
-#include <QFontInfo>
-#include <QFontMetricsF>
 #include <QRawFont>
 #include <QTest>
 
@@ -206,12 +204,12 @@ void TestDisplay::lineSitsAtY24OrY1()
     QVERIFY(CurrentFont() != 0);
     QCOMPARE(picture3.selectedFont(), HFONT(0)); // the display font is not left selected
 
-    const QFont font = *fontForHandle(CurrentFont());
-    const QRawFont raw = QRawFont::fromFont(font);
+    const FontObject &font = *fontForHandle(CurrentFont());
+    const QRawFont &raw = font.rawFont();
     const QRectF outline = raw.boundingRect(raw.glyphIndexesForString(QStringLiteral("H"))[0]);
     const QRect ink = inkBounds(picture3.image());
     QVERIFY(!ink.isNull());
-    const double expectedTop = y + QFontMetricsF(font).ascent() + outline.top();
+    const double expectedTop = y + font.ascent + outline.top();
     QVERIFY2(std::abs(ink.top() - expectedTop) <= 1.0,
              qPrintable(QStringLiteral("ink top %1, expected %2").arg(ink.top()).arg(expectedTop)));
 }
@@ -220,7 +218,7 @@ void TestDisplay::leadingSpaceComesFirst()
 {
     DrawingSurface picture3(previewBoxSize());
     display(line(QStringLiteral("28"), QStringLiteral("H")), picture3);
-    const QFont font = *fontForHandle(CurrentFont());
+    const FontObject &font = *fontForHandle(CurrentFont());
     const QRect withSpace = inkBounds(picture3.image());
 
     DrawingSurface bare(previewBoxSize());
@@ -229,9 +227,7 @@ void TestDisplay::leadingSpaceComesFirst()
     SelectObject(bare, 0);
     const QRect withoutSpace = inkBounds(bare.image());
 
-    const QRawFont raw = QRawFont::fromFont(font);
-    const double space =
-        raw.advancesForGlyphIndexes(raw.glyphIndexesForString(QStringLiteral(" ")))[0].x();
+    const double space = font.advance(' ');
     QVERIFY(space > 1);
     QVERIFY2(std::abs(withSpace.left() - withoutSpace.left() - space) <= 1.0,
              qPrintable(QString::number(withSpace.left() - withoutSpace.left())));
@@ -284,19 +280,21 @@ void TestDisplay::stylesReachTheFont()
     l.italic = true;
     l.widthText = QStringLiteral("20");
     display(l, picture3);
-    const QFont font = *fontForHandle(CurrentFont());
-    const QFontInfo info(font);
-    QCOMPARE(info.family(), QStringLiteral("Liberation Sans"));
-    QVERIFY(info.bold());
-    QVERIFY(info.italic());
-    QVERIFY(std::abs(QFontMetricsF(font).averageCharWidth() - 20) <= 1.0);
+    const FontObject *font = fontForHandle(CurrentFont());
+    QCOMPARE(font->family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(font->face->bold);
+    QVERIFY(font->face->italic);
+    const FaceMetrics &m = font->face->metrics;
+    const double average = m.avgCharWidth * font->pixelSize / double(m.unitsPerEm);
+    QVERIFY(std::abs(average * font->xScale - 20) < 1e-9);
 
     l.bold = false;
     l.italic = false;
     l.widthText = QString();
     display(l, picture3);
-    QCOMPARE(int(fontForHandle(CurrentFont())->weight()), 100);
-    QVERIFY(!QFontInfo(*fontForHandle(CurrentFont())).italic());
+    QVERIFY(!fontForHandle(CurrentFont())->face->bold);
+    QVERIFY(!fontForHandle(CurrentFont())->face->italic);
+    QCOMPARE(fontForHandle(CurrentFont())->xScale, 1.0);
 }
 
 void TestDisplay::oneFontLiveAfterManyDisplays()

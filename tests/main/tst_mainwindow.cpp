@@ -1006,16 +1006,20 @@ void TestMainWindow::displayDrawsTheChosenFace()
     if (dejaVu.isEmpty())
         QSKIP("DejaVu Sans is not installed");
     w.list1()->setCurrentItem(dejaVu.first());
-    const QFont *font = fontForHandle(CurrentFont());
+    const FontObject *font = fontForHandle(CurrentFont());
     QVERIFY(font);
-    QCOMPARE(QFontInfo(*font).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(font->family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(font->face->face.file,
+             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     QVERIFY(w.picture3()->surface().image() != blank);
 
     // Bold comes from the box, at once.
     w.propOption(0)->setChecked(true);
     font = fontForHandle(CurrentFont());
     QVERIFY(font);
-    QCOMPARE(font->weight(), QFont::Bold);
+    QCOMPARE(font->face->face.file,
+             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    QVERIFY(!font->syntheticBold);
 }
 
 void TestMainWindow::badSizesKeepRunning_data()

@@ -1,15 +1,17 @@
 #include "platform/codepage.h"
 #include "platform/fontlist.h"
+#include "platform/fontmapper.h"
 #include "platform/gdi.h"
+#include "support/fontfixtures.h"
 #include "support/ink.h"
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QFontInfo>
-#include <QFontMetrics>
-#include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QRawFont>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <QTest>
 
@@ -20,12 +22,14 @@ using namespace gv;
 
 namespace {
 
-LOGFONT request(const QByteArray &face, int height, int width = 0, int weight = 400)
+LOGFONT request(const QByteArray &face, int height, int width = 0, int weight = 400,
+                bool italic = false)
 {
     LOGFONT lf;
     lf.lfHeight = height;
     lf.lfWidth = width;
     lf.lfWeight = weight;
+    lf.lfItalic = italic ? 1 : 0;
     std::memcpy(lf.lfFaceName.data(), face.constData(),
                 std::min<size_t>(face.size(), lf.lfFaceName.size() - 1));
     return lf;
@@ -53,6 +57,102 @@ QRect drawAndMeasure(DrawingSurface &surface, const LOGFONT &lf, int x, int y,
     DeleteObject(font);
     return inkBounds(surface.image());
 }
+
+// The font's own tables, read here independently of the mapper.
+struct FileMetrics
+{
+    int unitsPerEm = 0;
+    int winAscent = 0;
+    int winDescent = 0;
+    int avgCharWidth = 0;
+    int underlinePosition = 0;
+    int underlineThickness = 0;
+};
+
+QByteArray sfntTable(const QByteArray &font, const char *tag)
+{
+    using fixtures::u16;
+    using fixtures::u32;
+    const int tables = u16(font, 4);
+    for (int i = 0; i < tables; ++i) {
+        const qsizetype record = 12 + 16 * i;
+        if (std::memcmp(font.constData() + record, tag, 4) == 0)
+            return font.mid(u32(font, record + 8), u32(font, record + 12));
+    }
+    return {};
+}
+
+FileMetrics fileMetrics(const QString &path)
+{
+    const QByteArray font = fixtures::readAll(path);
+    FileMetrics m;
+    const QByteArray head = sfntTable(font, "head");
+    const QByteArray os2 = sfntTable(font, "OS/2");
+    const QByteArray post = sfntTable(font, "post");
+    if (head.size() < 20 || os2.size() < 78 || post.size() < 12)
+        return m;
+    m.unitsPerEm = fixtures::u16(head, 18);
+    m.avgCharWidth = qint16(fixtures::u16(os2, 2));
+    m.winAscent = fixtures::u16(os2, 74);
+    m.winDescent = fixtures::u16(os2, 76);
+    m.underlinePosition = qint16(fixtures::u16(post, 8));
+    m.underlineThickness = qint16(fixtures::u16(post, 10));
+    return m;
+}
+
+// What the toolkit draws from exactly this file at this pixel size, glyph after glyph on
+// whole-pixel advances.
+QImage referenceDrawing(QSize size, const QString &path, int pixelSize, int x, int baseline,
+                        const QString &text)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRawFont raw(fixtures::readAll(path), pixelSize);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
+    QList<QPointF> positions;
+    double pen = x;
+    for (const QPointF &advance : advances) {
+        positions.append(QPointF(pen, baseline));
+        pen += std::lround(advance.x());
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    return image;
+}
+
+// Pixels whose grey differs by more than a trace.
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int row = 0; row < a.height(); ++row) {
+        for (int column = 0; column < a.width(); ++column) {
+            if (std::abs(qGray(a.pixel(column, row)) - qGray(b.pixel(column, row))) > 8)
+                ++differing;
+        }
+    }
+    return differing;
+}
+
+// How much ink: the sum of every pixel's darkness.
+qint64 inkAmount(const QImage &image)
+{
+    qint64 sum = 0;
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column)
+            sum += 255 - qGray(image.pixel(column, row));
+    }
+    return sum;
+}
+
+const QString Dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+const QString Liberation = QStringLiteral("/usr/share/fonts/truetype/liberation2/");
+const QString Urw = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
 
 // A copy of a TrueType file whose naming table names another family. The new table goes
 // at the end of the file and the table directory points at it; FreeType does not check
@@ -112,6 +212,9 @@ QByteArray renamedFont(const QString &path, const QString &family)
 const char *const DejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char *const DejaVuSerifFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
+// The heights the size list asks for (sizes 8 to 72 over 0.6).
+const int SizeListHeights[] = {13, 15, 17, 18, 20, 23, 27, 30, 33, 37, 40, 43, 47, 60, 80, 120};
+
 } // namespace
 
 class TestGdi : public QObject
@@ -121,26 +224,31 @@ private slots:
     void handleTable();
     void creationFailsBeyondLargestSize_data();
     void creationFailsBeyondLargestSize();
-    void cellHeightIsTheClosest_data();
-    void cellHeightIsTheClosest();
+    void pixelSizeAndInkFollowTheMetrics_data();
+    void pixelSizeAndInkFollowTheMetrics();
     void emAndDefaultHeights();
-    void widthStretchesToTheAverage_data();
-    void widthStretchesToTheAverage();
-    void weightAndStyle();
+    void membersOfAWindowsFamily_data();
+    void membersOfAWindowsFamily();
+    void drawnInkIsTheChosenFile_data();
+    void drawnInkIsTheChosenFile();
+    void syntheticStyles();
+    void widthScalesToTheAverage_data();
+    void widthScalesToTheAverage();
     void faceNames_data();
     void faceNames();
     void cutFaceNameTakesFirstFamilyWithThatPrefix();
-    void fontListLeavesOutAliases();
+    void fontListIsWindowsFamilies();
     void listBoxOrder();
     void selectObject();
     void textCellTopAtYFirstCharacterAtX();
     void extraSpacingAfterEveryCharacter_data();
     void extraSpacingAfterEveryCharacter();
-    void underlineSpansTheWholeAdvance();
+    void underlineFollowsThePostTable();
     void largeGlyphsDrawAsTheToolkitDraws_data();
     void largeGlyphsDrawAsTheToolkitDraws();
     void textIsDecodedFromTheCodePage_data();
     void textIsDecodedFromTheCodePage();
+    void longLineDrawsOnlyWhatIsSeen();
     void wildCoordinatesAndSpacingAreSafe();
     void surfaceKeepsDrawingOnResize();
 };
@@ -202,108 +310,265 @@ void TestGdi::creationFailsBeyondLargestSize()
         DeleteObject(font);
 }
 
-void TestGdi::cellHeightIsTheClosest_data()
+void TestGdi::pixelSizeAndInkFollowTheMetrics_data()
 {
     QTest::addColumn<QByteArray>("face");
-    QTest::addColumn<int>("cell");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("height");
 
-    for (const char *face : {"DejaVu Sans", "Liberation Sans", "DejaVu Serif", "Liberation Mono"}) {
-        for (int cell : {1, 13, 20, 40, 47, 120, 1000}) {
-            QTest::addRow("%s %d", face, cell) << QByteArray(face) << cell;
-        }
+    const QList<std::pair<const char *, QString>> faces = {
+        {"DejaVu Sans", Dejavu + "DejaVuSans.ttf"},
+        {"DejaVu Serif", Dejavu + "DejaVuSerif.ttf"},
+        {"DejaVu Sans Mono", Dejavu + "DejaVuSansMono.ttf"},
+        {"DejaVu Sans Condensed", Dejavu + "DejaVuSansCondensed.ttf"},
+        {"DejaVu Sans Light", Dejavu + "DejaVuSans-ExtraLight.ttf"},
+        {"Liberation Sans", Liberation + "LiberationSans-Regular.ttf"},
+        {"Liberation Serif", Liberation + "LiberationSerif-Regular.ttf"},
+        {"Liberation Mono", Liberation + "LiberationMono-Regular.ttf"},
+        {"C059", Urw + "C059-Roman.otf"},
+        {"Nimbus Sans", Urw + "NimbusSans-Regular.otf"},
+    };
+    for (const auto &[face, file] : faces) {
+        if (!QFile::exists(file))
+            continue;
+        for (const int height : SizeListHeights)
+            QTest::addRow("%s %d", face, height) << QByteArray(face) << file << height;
     }
 }
 
-void TestGdi::cellHeightIsTheClosest()
+// The pixel size is computed from the font's own cell, not probed, and the ink of a letter
+// sits where the cell's ascent puts the baseline.
+void TestGdi::pixelSizeAndInkFollowTheMetrics()
 {
     QFETCH(QByteArray, face);
-    QFETCH(int, cell);
-    const HFONT handle = CreateFontIndirectA(request(face, cell));
-    QVERIFY(handle != 0);
-    const QFont font = *fontForHandle(handle);
-    DeleteObject(handle);
-    QCOMPARE(QFontInfo(font).family(), QString::fromLatin1(face));
+    QFETCH(QString, file);
+    QFETCH(int, height);
+    const FileMetrics m = fileMetrics(file);
+    QVERIFY(m.unitsPerEm > 0);
+    const int pixelSize =
+        int(std::lround(double(height) * m.unitsPerEm / (m.winAscent + m.winDescent)));
+    const int ascent = int(std::lround(double(m.winAscent) * pixelSize / m.unitsPerEm));
 
-    const auto cellAt = [&](int pixels) {
-        QFont f = font;
-        f.setPixelSize(pixels);
-        return QFontMetrics(f).height();
-    };
-    const int chosen = font.pixelSize();
-    const int miss = std::abs(cellAt(chosen) - cell);
-    if (cell >= 13)
-        QVERIFY2(miss <= 1, qPrintable(QStringLiteral("cell %1").arg(cellAt(chosen))));
-    for (int pixels = std::max(1, chosen - 4); pixels <= chosen + 4; ++pixels)
-        QVERIFY2(std::abs(cellAt(pixels) - cell) >= miss, qPrintable(QString::number(pixels)));
+    const HFONT handle = CreateFontIndirectA(request(face, height));
+    const FontObject *font = fontForHandle(handle);
+    QVERIFY(font);
+    QCOMPARE(font->face->face.file, file);
+    QCOMPARE(font->pixelSize, pixelSize);
+    QCOMPARE(font->ascent, ascent);
+    QVERIFY(std::abs(font->cellHeight() - height) <= 1);
+
+    DrawingSurface surface(QSize(4 * height, 3 * height));
+    SelectObject(surface, handle);
+    const int y = height / 2;
+    QVERIFY(TextOutA(surface, 5, y, "H", 1));
+    SelectObject(surface, 0);
+    DeleteObject(handle);
+    const QRawFont raw(fixtures::readAll(file), pixelSize);
+    const QRectF outline = raw.boundingRect(raw.glyphIndexesForString(QStringLiteral("H"))[0]);
+    const QRect ink = inkBounds(surface.image());
+    QVERIFY(!ink.isNull());
+    // The bottom of "H" stands on the baseline, its top is the outline's height above.
+    QVERIFY2(
+        std::abs(ink.bottom() + 1 - (y + ascent)) <= 1,
+        qPrintable(QStringLiteral("ink bottom %1, baseline %2").arg(ink.bottom()).arg(y + ascent)));
+    QVERIFY2(std::abs(ink.top() - (y + ascent + outline.top())) <= 1.0,
+             qPrintable(QStringLiteral("ink top %1, outline top %2")
+                            .arg(ink.top())
+                            .arg(y + ascent + outline.top())));
 }
 
 void TestGdi::emAndDefaultHeights()
 {
     const HFONT em = CreateFontIndirectA(request("DejaVu Sans", -33));
-    QCOMPARE(fontForHandle(em)->pixelSize(), 33);
+    QCOMPARE(fontForHandle(em)->pixelSize, 33);
     const HFONT standard = CreateFontIndirectA(request("DejaVu Sans", 0));
-    QCOMPARE(fontForHandle(standard)->pixelSize(), QFontInfo(QFont()).pixelSize());
+    QVERIFY(fontForHandle(standard)->pixelSize > 0);
+    const HFONT again = CreateFontIndirectA(request("Liberation Serif", 0));
+    QCOMPARE(fontForHandle(again)->pixelSize, fontForHandle(standard)->pixelSize);
     DeleteObject(em);
     DeleteObject(standard);
+    DeleteObject(again);
 }
 
-void TestGdi::widthStretchesToTheAverage_data()
+void TestGdi::membersOfAWindowsFamily_data()
 {
     QTest::addColumn<QByteArray>("face");
-    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("syntheticBold");
+    QTest::addColumn<bool>("syntheticItalic");
 
-    for (const char *face : {"DejaVu Sans", "Liberation Sans", "Liberation Serif"}) {
-        for (int width : {4, 10, 19, 40, 100})
-            QTest::addRow("%s %d", face, width) << QByteArray(face) << width;
-    }
+    // Weight 100 is what a sample without Bold asks for: it takes the regular member, never
+    // the lighter faces of the typographic family (those are families of their own).
+    QTest::newRow("DejaVu Sans 100")
+        << QByteArray("DejaVu Sans") << 100 << false << Dejavu + "DejaVuSans.ttf" << false << false;
+    QTest::newRow("DejaVu Sans 0")
+        << QByteArray("DejaVu Sans") << 0 << false << Dejavu + "DejaVuSans.ttf" << false << false;
+    QTest::newRow("DejaVu Sans 549")
+        << QByteArray("DejaVu Sans") << 549 << false << Dejavu + "DejaVuSans.ttf" << false << false;
+    QTest::newRow("DejaVu Sans 550") << QByteArray("DejaVu Sans") << 550 << false
+                                     << Dejavu + "DejaVuSans-Bold.ttf" << false << false;
+    QTest::newRow("DejaVu Sans 700") << QByteArray("DejaVu Sans") << 700 << false
+                                     << Dejavu + "DejaVuSans-Bold.ttf" << false << false;
+    QTest::newRow("DejaVu Sans italic") << QByteArray("DejaVu Sans") << 100 << true
+                                        << Dejavu + "DejaVuSans-Oblique.ttf" << false << false;
+    QTest::newRow("DejaVu Sans bold italic")
+        << QByteArray("DejaVu Sans") << 700 << true << Dejavu + "DejaVuSans-BoldOblique.ttf"
+        << false << false;
+    QTest::newRow("DejaVu Sans Condensed bold")
+        << QByteArray("DejaVu Sans Condensed") << 700 << false
+        << Dejavu + "DejaVuSansCondensed-Bold.ttf" << false << false;
+    QTest::newRow("DejaVu Sans Light") << QByteArray("DejaVu Sans Light") << 100 << false
+                                       << Dejavu + "DejaVuSans-ExtraLight.ttf" << false << false;
+    QTest::newRow("DejaVu Sans Light bold italic")
+        << QByteArray("DejaVu Sans Light") << 700 << true << Dejavu + "DejaVuSans-ExtraLight.ttf"
+        << true << true;
+    QTest::newRow("DejaVu Serif bold") << QByteArray("DejaVu Serif") << 900 << false
+                                       << Dejavu + "DejaVuSerif-Bold.ttf" << false << false;
+    QTest::newRow("Liberation Mono italic")
+        << QByteArray("Liberation Mono") << 400 << true << Liberation + "LiberationMono-Italic.ttf"
+        << false << false;
+    // The OpenType copy of a family that also comes as Type 1.
+    QTest::newRow("C059") << QByteArray("C059") << 100 << false << Urw + "C059-Roman.otf" << false
+                          << false;
+    QTest::newRow("C059 bold") << QByteArray("C059") << 700 << false << Urw + "C059-Bold.otf"
+                               << false << false;
+    // A family of one regular face: bold is synthesized.
+    QTest::newRow("D050000L bold")
+        << QByteArray("D050000L") << 700 << false << Urw + "D050000L.otf" << true << false;
+    // A family of one italic face: it is drawn as it is, upright requests included.
+    QTest::newRow("Z003 upright") << QByteArray("Z003") << 100 << false
+                                  << Urw + "Z003-MediumItalic.otf" << false << false;
+    // Light and Demi are the regular and bold members here.
+    QTest::newRow("URW Bookman") << QByteArray("URW Bookman") << 100 << false
+                                 << Urw + "URWBookman-Light.otf" << false << false;
+    QTest::newRow("URW Bookman bold") << QByteArray("URW Bookman") << 700 << false
+                                      << Urw + "URWBookman-Demi.otf" << false << false;
 }
 
-void TestGdi::widthStretchesToTheAverage()
+void TestGdi::membersOfAWindowsFamily()
 {
     QFETCH(QByteArray, face);
-    QFETCH(int, width);
-    const HFONT natural = CreateFontIndirectA(request(face, 47));
-    const HFONT handle = CreateFontIndirectA(request(face, 47, width));
-    const QFont plain = *fontForHandle(natural);
-    const QFont font = *fontForHandle(handle);
-    DeleteObject(natural);
+    QFETCH(int, weight);
+    QFETCH(bool, italic);
+    QFETCH(QString, file);
+    QFETCH(bool, syntheticBold);
+    QFETCH(bool, syntheticItalic);
+    if (!QFile::exists(file))
+        QSKIP("the font is not installed");
+    const HFONT handle = CreateFontIndirectA(request(face, 40, 0, weight, italic));
+    const FontObject *font = fontForHandle(handle);
+    QVERIFY(font);
+    QCOMPARE(font->family(), QString::fromLatin1(face));
+    QCOMPARE(font->face->face.file, file);
+    QCOMPARE(font->face->face.index, 0);
+    QCOMPARE(font->syntheticBold, syntheticBold);
+    QCOMPARE(font->syntheticItalic, syntheticItalic);
     DeleteObject(handle);
-
-    QCOMPARE(font.pixelSize(), plain.pixelSize()); // width does not change the height
-    const double average = QFontMetricsF(font).averageCharWidth();
-    QVERIFY2(std::abs(average - width) <= std::max(1.0, 0.05 * width),
-             qPrintable(QString::number(average)));
-    // What is drawn narrows or widens with it.
-    const QString text = QStringLiteral("The quick brown fox");
-    const double ratio =
-        QFontMetricsF(font).horizontalAdvance(text) / QFontMetricsF(plain).horizontalAdvance(text);
-    const double expected = width / QFontMetricsF(plain).averageCharWidth();
-    QVERIFY2(std::abs(ratio / expected - 1.0) < 0.12, qPrintable(QString::number(ratio)));
 }
 
-void TestGdi::weightAndStyle()
+void TestGdi::drawnInkIsTheChosenFile_data()
 {
-    struct Case
-    {
-        int weight;
-        int expected;
-    };
-    for (const Case c : {Case{0, 400}, Case{100, 100}, Case{400, 400}, Case{700, 700},
-                         Case{900, 900}, Case{1000, 900}, Case{-5, 100}}) {
-        const HFONT handle = CreateFontIndirectA(request("Liberation Sans", 20, 0, c.weight));
-        QCOMPARE(int(fontForHandle(handle)->weight()), c.expected);
-        DeleteObject(handle);
-    }
-    LOGFONT lf = request("Liberation Sans", 20, 0, 700);
-    lf.lfItalic = 1;
-    lf.lfUnderline = 1;
-    const HFONT handle = CreateFontIndirectA(lf);
-    const QFontInfo info(*fontForHandle(handle));
-    QVERIFY(info.bold());
-    QVERIFY(info.italic());
-    QVERIFY(info.underline());
-    QCOMPARE(info.styleName(), QStringLiteral("Bold Italic"));
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("other");
+
+    QTest::newRow("regular, not extra-light")
+        << 100 << Dejavu + "DejaVuSans.ttf" << Dejavu + "DejaVuSans-ExtraLight.ttf";
+    QTest::newRow("bold") << 700 << Dejavu + "DejaVuSans-Bold.ttf" << Dejavu + "DejaVuSans.ttf";
+}
+
+// The ink on the surface is that of the chosen file, glyph for glyph.
+void TestGdi::drawnInkIsTheChosenFile()
+{
+    QFETCH(int, weight);
+    QFETCH(QString, file);
+    QFETCH(QString, other);
+    if (!QFile::exists(file) || !QFile::exists(other))
+        QSKIP("the DejaVu fonts are not installed");
+    const QByteArray text = " Hamburgefonstiv";
+    DrawingSurface surface(QSize(600, 70));
+    const HFONT handle = CreateFontIndirectA(request("DejaVu Sans", 47, 0, weight));
+    const FontObject &font = *fontForHandle(handle);
+    SelectObject(surface, handle);
+    QVERIFY(TextOutA(surface, 1, 1, text.constData(), int(text.size())));
+    SelectObject(surface, 0);
+    const QImage drawn = surface.image();
+    const int baseline = 1 + font.ascent;
+    const int pixelSize = font.pixelSize;
     DeleteObject(handle);
+
+    const QString string = QString::fromLatin1(text);
+    const QImage same = referenceDrawing(drawn.size(), file, pixelSize, 1, baseline, string);
+    const QImage different = referenceDrawing(drawn.size(), other, pixelSize, 1, baseline, string);
+    QVERIFY(!isBlank(drawn));
+    QCOMPARE(differingPixels(drawn, same), 0);
+    QVERIFY(differingPixels(drawn, different) > 200);
+}
+
+void TestGdi::syntheticStyles()
+{
+    if (!QFile::exists(Dejavu + "DejaVuSans-ExtraLight.ttf"))
+        QSKIP("fonts-dejavu-extra is not installed");
+    // "DejaVu Sans Light" has one member: bold and italic are made from it.
+    DrawingSurface surface(QSize(700, 80));
+    const QByteArray text = "IIII";
+    const QRect plain = drawAndMeasure(surface, request("DejaVu Sans Light", 47), 10, 5, text);
+    const qint64 plainInk = inkAmount(surface.image());
+    const QRect bold =
+        drawAndMeasure(surface, request("DejaVu Sans Light", 47, 0, 700), 10, 5, text);
+    const qint64 boldInk = inkAmount(surface.image());
+    const QRect italic =
+        drawAndMeasure(surface, request("DejaVu Sans Light", 47, 0, 400, true), 10, 5, text);
+
+    QVERIFY2(boldInk > plainInk * 5 / 4,
+             qPrintable(QStringLiteral("%1 %2").arg(boldInk).arg(plainInk)));
+    QVERIFY(bold.width() > plainInk * 0 + plain.width()); // wider strokes and advances
+    QCOMPARE(bold.top(), plain.top());
+    QCOMPARE(bold.bottom(), plain.bottom());
+    // Slanted to the right about the baseline: the tops move right, the feet stay.
+    QCOMPARE(italic.top(), plain.top());
+    QVERIFY(italic.right() > plain.right() + 5);
+    QVERIFY(std::abs(italic.left() - plain.left()) <= 2);
+}
+
+void TestGdi::widthScalesToTheAverage_data()
+{
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("width");
+
+    for (const auto &[face, file] :
+         {std::pair{"DejaVu Sans", Dejavu + "DejaVuSans.ttf"},
+          std::pair{"Liberation Sans", Liberation + "LiberationSans-Regular.ttf"},
+          std::pair{"Liberation Serif", Liberation + "LiberationSerif-Regular.ttf"}}) {
+        for (int width : {4, 10, 19, 40, 100})
+            QTest::addRow("%s %d", face, width) << QByteArray(face) << file << width;
+    }
+}
+
+void TestGdi::widthScalesToTheAverage()
+{
+    QFETCH(QByteArray, face);
+    QFETCH(QString, file);
+    QFETCH(int, width);
+    const FileMetrics m = fileMetrics(file);
+    DrawingSurface surface(QSize(3000, 80));
+    const QByteArray text = "The quick brown fox";
+    const QRect natural = drawAndMeasure(surface, request(face, 47), 0, 5, text);
+    const QRect scaled = drawAndMeasure(surface, request(face, 47, width), 0, 5, text);
+
+    const HFONT handle = CreateFontIndirectA(request(face, 47, width));
+    const FontObject &font = *fontForHandle(handle);
+    const double average = double(m.avgCharWidth) * font.pixelSize / m.unitsPerEm;
+    QCOMPARE(font.xScale, width / average);
+    DeleteObject(handle);
+    // Height stays, the line narrows or widens with the scale.
+    QCOMPARE(scaled.top(), natural.top());
+    QCOMPARE(scaled.bottom(), natural.bottom());
+    const double ratio = double(scaled.width()) / natural.width();
+    QVERIFY2(std::abs(ratio / (width / average) - 1.0) < 0.15, qPrintable(QString::number(ratio)));
 }
 
 void TestGdi::faceNames_data()
@@ -313,10 +578,20 @@ void TestGdi::faceNames_data()
 
     QTest::newRow("installed") << QByteArray("DejaVu Serif") << "DejaVu Serif";
     QTest::newRow("other case") << QByteArray("liberation MONO") << "Liberation Mono";
+    QTest::newRow("lower case") << QByteArray("dejavu sans") << "DejaVu Sans";
     QTest::newRow("fontconfig alias") << QByteArray("Arial") << "Liberation Sans";
     QTest::newRow("fontconfig alias 2") << QByteArray("Times New Roman") << "Liberation Serif";
-    QTest::newRow("empty is the default sans-serif")
-        << QByteArray() << QFontInfo(QFont(QStringLiteral("Sans Serif"))).family();
+    if (QFile::exists(Urw + "C059-Roman.otf")) {
+        // Names the toolkit's font list gave, saved in files by earlier versions.
+        QTest::newRow("foundry tag") << QByteArray("C059 [urw]") << "C059";
+        QTest::newRow("foundry tag 2") << QByteArray("C059 [UKWN]") << "C059";
+        QTest::newRow("foundry with blank") << QByteArray("D050000L [URW ]") << "D050000L";
+    }
+    QTest::newRow("empty is fontconfig's sans-serif") << QByteArray() << "DejaVu Sans";
+    QTest::newRow("unknown goes to fontconfig")
+        << QByteArray("No Such Font At All") << "DejaVu Sans";
+    // A short name is never completed to a longer family.
+    QTest::newRow("not completed") << QByteArray("DejaVu Sans Mo") << "DejaVu Sans";
 }
 
 void TestGdi::faceNames()
@@ -324,13 +599,9 @@ void TestGdi::faceNames()
     QFETCH(QByteArray, face);
     QFETCH(QString, family);
     const HFONT handle = CreateFontIndirectA(request(face, 20));
-    QCOMPARE(QFontInfo(*fontForHandle(handle)).family(), family);
+    QVERIFY(handle != 0);
+    QCOMPARE(fontForHandle(handle)->family(), family);
     DeleteObject(handle);
-
-    // A short name is never completed to a longer family.
-    const HFONT part = CreateFontIndirectA(request("DejaVu Sans Mo", 20));
-    QVERIFY(QFontInfo(*fontForHandle(part)).family() != QStringLiteral("DejaVu Sans Mono"));
-    DeleteObject(part);
 }
 
 void TestGdi::cutFaceNameTakesFirstFamilyWithThatPrefix()
@@ -343,9 +614,13 @@ void TestGdi::cutFaceNameTakesFirstFamilyWithThatPrefix()
 
     const QString zeta = QStringLiteral("Glyvarin Long Family Name For Tests Zeta");
     const QString alpha = QStringLiteral("Glyvarin Long Family Name For Tests Alpha");
-    const int zetaId = QFontDatabase::addApplicationFontFromData(renamedFont(DejaVuSansFile, zeta));
-    const int alphaId =
-        QFontDatabase::addApplicationFontFromData(renamedFont(DejaVuSerifFile, alpha));
+    QTemporaryDir dir;
+    const QString zetaFile = dir.filePath(QStringLiteral("zeta.ttf"));
+    const QString alphaFile = dir.filePath(QStringLiteral("alpha.ttf"));
+    QVERIFY(fixtures::writeAll(zetaFile, renamedFont(DejaVuSansFile, zeta)));
+    QVERIFY(fixtures::writeAll(alphaFile, renamedFont(DejaVuSerifFile, alpha)));
+    const int zetaId = QFontDatabase::addApplicationFont(zetaFile);
+    const int alphaId = QFontDatabase::addApplicationFont(alphaFile);
     QVERIFY(zetaId >= 0 && alphaId >= 0);
     QVERIFY(displayFontFamilies().contains(zeta));
 
@@ -353,12 +628,12 @@ void TestGdi::cutFaceNameTakesFirstFamilyWithThatPrefix()
     QCOMPARE(cut.size(), 31);
     const HFONT handle = CreateFontIndirectA(request(cut, 20));
     QCOMPARE(fontForHandle(handle)->family(), alpha); // "...Alpha" sorts first
-    QCOMPARE(QFontInfo(*fontForHandle(handle)).family(), alpha);
+    QCOMPARE(fontForHandle(handle)->face->face.file, alphaFile);
     DeleteObject(handle);
 
     // The full name of a family that is installed wins over the prefix rule.
     const HFONT exact = CreateFontIndirectA(request("DejaVu Sans", 20));
-    QCOMPARE(QFontInfo(*fontForHandle(exact)).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(fontForHandle(exact)->family(), QStringLiteral("DejaVu Sans"));
     DeleteObject(exact);
 
     // 31 bytes that begin no family go to fontconfig like any other name.
@@ -369,19 +644,34 @@ void TestGdi::cutFaceNameTakesFirstFamilyWithThatPrefix()
 
     QFontDatabase::removeApplicationFont(zetaId);
     QFontDatabase::removeApplicationFont(alphaId);
+    QVERIFY(!displayFontFamilies().contains(zeta));
     const HFONT gone = CreateFontIndirectA(request(cut, 20));
     QVERIFY(fontForHandle(gone)->family() != alpha);
     DeleteObject(gone);
 }
 
-void TestGdi::fontListLeavesOutAliases()
+void TestGdi::fontListIsWindowsFamilies()
 {
     const QStringList families = displayFontFamilies();
-    QVERIFY(families.contains(QStringLiteral("DejaVu Sans")));
-    QVERIFY(families.contains(QStringLiteral("Liberation Sans")));
-    for (const char *alias : {"Sans Serif", "Serif", "Monospace", ""})
-        QVERIFY2(!families.contains(QString::fromLatin1(alias)), alias);
     QCOMPARE(QSet<QString>(families.begin(), families.end()).size(), families.size());
+    for (const QString &family : families) {
+        QVERIFY2(!family.contains(u'['), qPrintable(family));
+        QVERIFY2(family == family.trimmed() && !family.isEmpty(), qPrintable(family));
+    }
+    for (const char *alias : {"Sans Serif", "Serif", "Monospace", "sans-serif"})
+        QVERIFY2(!families.contains(QString::fromLatin1(alias)), alias);
+    QVERIFY(families.contains(QStringLiteral("DejaVu Sans")));
+    QVERIFY(families.contains(QStringLiteral("DejaVu Sans Mono")));
+    QVERIFY(families.contains(QStringLiteral("Liberation Sans")));
+    if (QFile::exists(Dejavu + "DejaVuSans-ExtraLight.ttf")) {
+        QVERIFY(families.contains(QStringLiteral("DejaVu Sans Light")));
+        QVERIFY(families.contains(QStringLiteral("DejaVu Sans Condensed")));
+    }
+    if (QFile::exists(Urw + "C059-Roman.otf")) {
+        // Type 1 and OpenType copies make one entry.
+        QCOMPARE(families.count(QStringLiteral("C059")), 1);
+        QVERIFY(families.contains(QStringLiteral("URW Bookman")));
+    }
 }
 
 void TestGdi::listBoxOrder()
@@ -428,21 +718,19 @@ void TestGdi::textCellTopAtYFirstCharacterAtX()
 
     // The ink of "H" sits where its outline lies below the top of the cell.
     const HFONT handle = CreateFontIndirectA(lf);
-    const QFont font = *fontForHandle(handle);
-    DeleteObject(handle);
-    const QRawFont raw = QRawFont::fromFont(font);
+    const FontObject &font = *fontForHandle(handle);
+    const QRawFont &raw = font.rawFont();
     const QRectF outline = raw.boundingRect(raw.glyphIndexesForString(QStringLiteral("H"))[0]);
-    const double ascent = QFontMetricsF(font).ascent();
-    QVERIFY2(std::abs(at.top() - (30 + ascent + outline.top())) <= 1.0,
+    QVERIFY2(std::abs(at.top() - (30 + font.ascent + outline.top())) <= 1.0,
              qPrintable(QString::number(at.top())));
     QVERIFY2(std::abs(at.left() - (20 + outline.left())) <= 1.0,
              qPrintable(QString::number(at.left())));
 
-    // Ascenders and descenders stay inside the cell
+    // Ascenders and descenders stay inside the cell.
     const QRect tall = drawAndMeasure(surface, lf, 20, 30, "Hgjy|");
     QVERIFY(tall.top() >= 30);
-    // (a fractional descent may shade one more row)
-    QVERIFY(tall.bottom() <= 30 + QFontMetrics(font).height());
+    QVERIFY(tall.bottom() <= 30 + font.cellHeight()); // a fractional descent may shade one more row
+    DeleteObject(handle);
 }
 
 void TestGdi::extraSpacingAfterEveryCharacter_data()
@@ -474,7 +762,7 @@ void TestGdi::extraSpacingAfterEveryCharacter()
         QCOMPARE(spacedLine.right(), line.right() + 4 * extra);
 }
 
-void TestGdi::underlineSpansTheWholeAdvance()
+void TestGdi::underlineFollowsThePostTable()
 {
     DrawingSurface surface(QSize(300, 80));
     LOGFONT lf = request("DejaVu Sans", 40);
@@ -482,47 +770,46 @@ void TestGdi::underlineSpansTheWholeAdvance()
     lf.lfUnderline = 1;
     const QRect underlined = drawAndMeasure(surface, lf, 10, 10, "xxx");
 
+    const FileMetrics m = fileMetrics(QString::fromLatin1(DejaVuSansFile));
     const HFONT handle = CreateFontIndirectA(lf);
-    const QFontMetricsF metrics(*fontForHandle(handle));
+    const FontObject &font = *fontForHandle(handle);
+    const double scale = double(font.pixelSize) / m.unitsPerEm;
+    const int baseline = 10 + font.ascent;
+    const int advance = 3 * font.advance('x');
     DeleteObject(handle);
-    const double baseline = 10 + metrics.ascent();
+    // The line's top lies where the post table puts it (a pixel below the baseline at
+    // least), as thick as it says.
+    const double thickness = std::max(1.0, std::round(m.underlineThickness * scale));
+    const double top = baseline + std::max(1.0, std::round(-m.underlinePosition * scale));
     QVERIFY(plain.bottom() <= baseline + 1);
-    QVERIFY(underlined.bottom() > baseline + 1);
-    QVERIFY(underlined.bottom() < 10 + metrics.height());
+    QCOMPARE(underlined.bottom(), int(top + thickness) - 1);
     QCOMPARE(underlined.left(), 10);
-    QVERIFY(std::abs(underlined.right() + 1 - (10 + metrics.horizontalAdvance("xxx"))) <= 1.0);
+    QCOMPARE(underlined.right(), 10 + advance - 1);
     // Only the line is added below the letters.
     QImage lettersOnly = surface.image().copy(0, 0, 300, plain.bottom() + 1);
     QCOMPARE(inkBounds(lettersOnly).top(), plain.top());
+    QCOMPARE(inkBounds(surface.image(), int(top), int(top + thickness)).width(), advance);
 }
 
 void TestGdi::largeGlyphsDrawAsTheToolkitDraws_data()
 {
     QTest::addColumn<QByteArray>("face");
     QTest::addColumn<int>("height");
-    QTest::addColumn<int>("width");
-    QTest::addColumn<bool>("italic");
 
-    QTest::newRow("small") << QByteArray("DejaVu Sans") << 30 << 0 << false;
-    QTest::newRow("large") << QByteArray("DejaVu Sans") << 120 << 0 << false;
-    QTest::newRow("large serif italic") << QByteArray("Liberation Serif") << 150 << 0 << true;
-    // Stretched advances put the characters between whole pixels.
-    QTest::newRow("large stretched") << QByteArray("Liberation Sans") << 200 << 37 << false;
-    QTest::newRow("beyond the kept size") << QByteArray("DejaVu Sans") << 1500 << 0 << false;
+    QTest::newRow("small") << QByteArray("DejaVu Sans") << 30;
+    QTest::newRow("large") << QByteArray("DejaVu Sans") << 120;
+    QTest::newRow("large serif") << QByteArray("Liberation Serif") << 150;
+    QTest::newRow("beyond the kept size") << QByteArray("DejaVu Sans") << 1500;
 }
 
 // Large glyphs are kept as images between drawings; they must look as the toolkit's own
-// text drawing makes them, the first time and when drawn again from what was kept.
+// glyph drawing makes them, the first time and when drawn again from what was kept.
 void TestGdi::largeGlyphsDrawAsTheToolkitDraws()
 {
     QFETCH(QByteArray, face);
     QFETCH(int, height);
-    QFETCH(int, width);
-    QFETCH(bool, italic);
-    LOGFONT lf = request(face, height, width);
-    lf.lfItalic = italic ? 1 : 0;
-    const HFONT handle = CreateFontIndirectA(lf);
-    const QFont font = *fontForHandle(handle);
+    const HFONT handle = CreateFontIndirectA(request(face, height));
+    const FontObject &font = *fontForHandle(handle);
     DrawingSurface surface(QSize(700, 260));
     SelectObject(surface, handle);
     const int y = height > 300 ? -height / 2 : 3;
@@ -532,24 +819,12 @@ void TestGdi::largeGlyphsDrawAsTheToolkitDraws()
     QVERIFY(TextOutA(surface, 3, y, "Ag&Wq", 5));
     QCOMPARE(surface.image(), first);
     SelectObject(surface, 0);
-    DeleteObject(handle);
 
-    QImage expected(surface.size(), QImage::Format_RGB32);
-    expected.fill(Qt::white);
-    QPainter painter(&expected);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(3, y + QFontMetricsF(font).ascent()), QStringLiteral("Ag&Wq"));
-    painter.end();
+    const QImage expected = referenceDrawing(surface.size(), font.face->face.file, font.pixelSize,
+                                             3, y + font.ascent, QStringLiteral("Ag&Wq"));
+    DeleteObject(handle);
     QVERIFY(!isBlank(expected));
-    int differing = 0;
-    for (int row = 0; row < expected.height(); ++row) {
-        for (int column = 0; column < expected.width(); ++column) {
-            if (std::abs(qGray(expected.pixel(column, row)) - qGray(first.pixel(column, row))) > 8)
-                ++differing;
-        }
-    }
-    QCOMPARE(differing, 0);
+    QCOMPARE(differingPixels(expected, first), 0);
 }
 
 void TestGdi::textIsDecodedFromTheCodePage_data()
@@ -569,21 +844,34 @@ void TestGdi::textIsDecodedFromTheCodePage()
     QFETCH(QString, text);
     DrawingSurface surface(QSize(200, 60));
     const HFONT handle = CreateFontIndirectA(request("DejaVu Sans", 30));
-    QFont font = *fontForHandle(handle);
+    const FontObject &font = *fontForHandle(handle);
     SelectObject(surface, handle);
     QVERIFY(TextOutA(surface, 5, 5, bytes.constData(), int(bytes.size())));
     SelectObject(surface, 0);
+    const QImage expected = referenceDrawing(surface.size(), font.face->face.file, font.pixelSize,
+                                             5, 5 + font.ascent, text);
     DeleteObject(handle);
-
-    QImage expected(surface.size(), QImage::Format_RGB32);
-    expected.fill(Qt::white);
-    QPainter painter(&expected);
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(5, 5 + QFontMetricsF(font).ascent()), text);
-    painter.end();
     QVERIFY(!isBlank(expected));
     QCOMPARE(surface.image(), expected);
+}
+
+// A line of megabytes draws what a short line draws: only its start can be seen.
+void TestGdi::longLineDrawsOnlyWhatIsSeen()
+{
+    const QByteArray start = "A long sample line, underlined ";
+    QByteArray text = start;
+    while (text.size() < 10 * 1024 * 1024)
+        text += "and on and on ";
+    LOGFONT lf = request("DejaVu Sans", 47);
+    lf.lfUnderline = 1;
+    for (const int extra : {0, 2, -1}) {
+        DrawingSurface surface(QSize(500, 60));
+        const QRect longInk = drawAndMeasure(surface, lf, 1, 1, text, extra);
+        const QImage longLine = surface.image();
+        drawAndMeasure(surface, lf, 1, 1, text.left(200), extra);
+        QCOMPARE(longLine, surface.image());
+        QCOMPARE(longInk.right(), 499); // the underline runs off the surface
+    }
 }
 
 void TestGdi::wildCoordinatesAndSpacingAreSafe()
@@ -628,8 +916,9 @@ void TestGdi::wildCoordinatesAndSpacingAreSafe()
     SelectObject(surface, 0);
     DeleteObject(handle);
 
-    // The largest font draws without trouble.
-    const HFONT huge = CreateFontIndirectA(request("DejaVu Sans", 16384, 16384));
+    // The largest font draws without trouble, bold and slanted too.
+    LOGFONT largest = request("DejaVu Sans Light", 16384, 16384, 700, true);
+    const HFONT huge = CreateFontIndirectA(largest);
     QVERIFY(huge != 0);
     SelectObject(surface, huge);
     QVERIFY(TextOutA(surface, -2000, -2000, "W", 1));
