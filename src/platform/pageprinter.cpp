@@ -3,9 +3,13 @@
 #include "platform/codepage.h"
 #include "platform/twips.h"
 
-#include <QFontMetricsF>
+#include <QFont>
+#include <QGlyphRun>
+#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -72,16 +76,56 @@ int PagePrinter::setFontItalic(bool on)
     return Err::None;
 }
 
-QFont PagePrinter::font() const
+namespace {
+
+// The request a printer font makes: its size is the em height, in device pixels.
+LOGFONT printerRequest(const QString &name, double points, bool bold, bool underline, bool italic,
+                       double dpi, double &scale)
 {
-    // The family goes through the font database as it is, so fontconfig's aliases answer
-    // names that are not installed ("Arial" prints in Liberation Sans).
-    QFont f(m_fontName);
-    f.setPointSizeF(m_fontSize);
-    f.setBold(m_bold);
-    f.setUnderline(m_underline);
-    f.setItalic(m_italic);
-    return f;
+    double pixels = std::max(1.0, points * dpi / 72.0);
+    // Beyond the largest font the mapper makes, the painter scales what it draws.
+    scale = std::max(1.0, pixels / MaxFontPixels);
+    pixels /= scale;
+    LOGFONT lf;
+    lf.lfHeight = -static_cast<std::int32_t>(std::lround(pixels));
+    lf.lfWeight = bold ? 700 : 400;
+    lf.lfItalic = italic ? 1 : 0;
+    lf.lfUnderline = underline ? 1 : 0;
+    lf.lfCharSet = 1;
+    const QByteArray face = toAnsi(name);
+    std::copy_n(face.constData(), std::min<qsizetype>(face.size(), lf.lfFaceName.size() - 1),
+                lf.lfFaceName.begin());
+    return lf;
+}
+
+// The toolkit's own font for exactly the face the mapper chose, when its font database names
+// it: text drawn with it goes into a PDF as an embedded font. Invalid when the database's
+// answer is another face; the glyphs are then drawn as outlines.
+QRawFont embeddableFont(const FontObject &font)
+{
+    const LoadedFace &face = *font.face;
+    QFont request(face.qtFamily);
+    request.setStyleName(face.styleName);
+    request.setPixelSize(font.pixelSize);
+    request.setKerning(false);
+    request.setStyleStrategy(QFont::NoFontMerging);
+    QRawFont raw = QRawFont::fromFont(request);
+    const QRawFont &exact = face.raw;
+    if (!raw.isValid() || raw.styleName() != exact.styleName() ||
+        raw.unitsPerEm() != exact.unitsPerEm() ||
+        raw.fontTable("head") != exact.fontTable("head") ||
+        raw.fontTable("name") != exact.fontTable("name"))
+        return {};
+    return raw;
+}
+
+} // namespace
+
+std::shared_ptr<const FontObject> PagePrinter::fontObject() const
+{
+    double scale = 1;
+    return makeFontObject(printerRequest(m_fontName, m_fontSize, m_bold, m_underline, m_italic,
+                                         m_device.logicalDpiY(), scale));
 }
 
 int PagePrinter::pageCount() const
@@ -96,9 +140,12 @@ int PagePrinter::printLine(const QString &text)
     if (dpiX <= 0 || dpiY <= 0 || m_device.height() <= 0)
         return Err::PrinterError;
 
-    const QFont lineFont = font();
-    const QFontMetricsF metrics(lineFont, &m_device);
-    const double height = std::max(metrics.height(), metrics.lineSpacing());
+    double scale = 1;
+    std::shared_ptr<const FontObject> font = makeFontObject(
+        printerRequest(m_fontName, m_fontSize, m_bold, m_underline, m_italic, dpiY, scale));
+    if (!font)
+        return Err::PrinterError; // no font can be drawn at all
+    const double height = (font->cellHeight() + font->externalLeading) * scale;
 
     double y = (m_currentY - m_scaleTop) * dpiY / TwipsPerInch;
     // A page that holds nothing yet takes the line wherever it falls, so a line taller than
@@ -113,7 +160,8 @@ int PagePrinter::printLine(const QString &text)
 
     // Printed text goes through the 8-bit code page like every text the program draws, so
     // the page shows what the screen and a sample file hold.
-    m_lines.push_back({m_page, QPointF(x, y + metrics.ascent()), lineFont, fromAnsi(toAnsi(text))});
+    m_lines.push_back(
+        {m_page, QPointF(x, y + font->ascent * scale), std::move(font), scale, toAnsi(text)});
     m_begun = true;
     ++m_linesOnPage;
     m_currentX = 0;
@@ -155,6 +203,8 @@ int PagePrinter::paint()
     bool painted = painter.begin(&m_device);
     if (painted) {
         painter.setPen(Qt::black);
+        QHash<QString, QRawFont> embeddable;
+        const double pageWidth = m_device.width();
         int page = 0;
         for (const Line &line : m_lines) {
             while (painted && page < line.page) {
@@ -165,8 +215,51 @@ int PagePrinter::paint()
                 break;
             if (line.text.isEmpty())
                 continue;
-            painter.setFont(line.font);
-            painter.drawText(line.baseline, line.text);
+            const FontObject &font = *line.font;
+            auto known = embeddable.constFind(font.key);
+            if (known == embeddable.cend())
+                known = embeddable.insert(font.key, embeddableFont(font));
+            const QRawFont &raw = known->isValid() ? known.value() : font.rawFont();
+
+            // The line is laid out in the font's pixels from its own origin; only the glyphs
+            // that can land on the page are placed.
+            painter.save();
+            painter.translate(line.baseline);
+            painter.scale(line.scale, line.scale);
+            if (font.syntheticItalic)
+                painter.shear(-0.25, 0);
+            const double reach = 2.0 * (font.cellHeight() + font.pixelSize) + font.emboldening;
+            const double right = (pageWidth - line.baseline.x()) / line.scale + reach;
+            QList<quint32> glyphs;
+            QList<QPointF> positions;
+            const double end = layOutLine(font, 0, line.text.constData(), line.text.size(), 0,
+                                          -reach, right, [&](qsizetype i, double pen) {
+                                              glyphs.append(font.glyph(uchar(line.text[i])));
+                                              positions.append(QPointF(pen, 0));
+                                          });
+            if (!glyphs.isEmpty()) {
+                QGlyphRun run;
+                run.setRawFont(raw);
+                run.setGlyphIndexes(glyphs);
+                run.setPositions(positions);
+                painter.drawGlyphRun(QPointF(0, 0), run);
+                // Synthetic bold: the outlines again, up to the emboldening further right. As
+                // outlines, so that the document's text is there once.
+                if (font.emboldening > 0) {
+                    QPainterPath outlines;
+                    for (qsizetype g = 0; g < glyphs.size(); ++g)
+                        outlines.addPath(
+                            font.rawFont().pathForGlyph(glyphs[g]).translated(positions[g]));
+                    painter.fillPath(outlines.translated(font.emboldening / 2.0, 0), Qt::black);
+                    painter.fillPath(outlines.translated(font.emboldening, 0), Qt::black);
+                }
+            }
+            if (font.underline) {
+                const double width = std::min(end, right);
+                painter.fillRect(QRectF(0, font.underlineTop, width, font.underlineThickness),
+                                 Qt::black);
+            }
+            painter.restore();
         }
         painted = painter.end() && painted;
     }

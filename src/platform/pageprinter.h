@@ -1,20 +1,24 @@
 #pragma once
 
 #include "platform/errors.h"
+#include "platform/gdi.h"
 #include "platform/printer.h"
 
-#include <QFont>
+#include <QByteArray>
 #include <QPointF>
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 class QPagedPaintDevice;
 
 namespace gv {
 
-// The printer object over a paged paint device (a QPrinter, a QPdfWriter). Lines are laid
-// out on pages as they are printed, measured with the device's own font metrics; a line
+// The printer object over a paged paint device (a QPrinter, a QPdfWriter). Fonts come from
+// the same font mapper as the screen's (a font size is the em height, as a printer font's
+// is); lines are laid out on pages as they are printed, one cell height and the font's
+// external leading apart; a line
 // that would run past the bottom of the printable area goes to the top of a new page, at
 // y = 0 as on the first page. Nothing is painted before EndDoc: the pages are painted onto
 // the device in one go then, so a document that is abandoned (KillDoc, or the object going
@@ -48,8 +52,11 @@ public:
 
     double currentX() const { return m_currentX; }
     double currentY() const { return m_currentY; }
-    // The font as the printer settled it.
-    QFont font() const;
+    // The font size as the printer settled it, in points.
+    double fontSize() const { return m_fontSize; }
+    // The font the next line prints in, at the device's resolution; nullptr when none can be
+    // made.
+    std::shared_ptr<const FontObject> fontObject() const;
     // Pages of the document begun so far; 0 when none is begun.
     int pageCount() const;
 
@@ -65,8 +72,9 @@ private:
     {
         int page = 0;
         QPointF baseline; // device pixels, from the printable area's top-left corner
-        QFont font;
-        QString text;
+        std::shared_ptr<const FontObject> font;
+        double scale = 1; // device pixels per pixel of the font
+        QByteArray text;  // in the 8-bit code page, like every text the program draws
     };
 
     void discard();

@@ -1,8 +1,12 @@
 #include "main/qtprinter.h"
 
+#include "collection/collectionpage.h"
 #include "collection/printcollection.h"
 #include "collection/sampletable.h"
+#include "font/display.h"
 #include "platform/errors.h"
+#include "platform/gdi.h"
+#include "platform/pageprinter.h"
 #include "support/mainwindowfixture.h"
 #include "support/samples.h"
 #include "support/scriptedprintdialog.h"
@@ -15,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -23,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtEndian>
 
 #include <functional>
 
@@ -38,6 +44,8 @@ class TestQtPrinter : public QObject
     Q_OBJECT
 private slots:
     void printsThreeFacesToPdf();
+    void printedFaceIsTheScreenFace_data();
+    void printedFaceIsTheScreenFace();
     void longCollectionFlowsOntoNewPages();
     void failedPrintLeavesNoDocument_data();
     void failedPrintLeavesNoDocument();
@@ -164,6 +172,105 @@ void TestQtPrinter::printsThreeFacesToPdf()
     QString info;
     RUN_TOOL(info, "pdfinfo", QStringList{file});
     QCOMPARE(pageCount(info), 1);
+}
+
+namespace {
+
+// A collection page that only holds its drawing.
+class FakePrintPage : public CollectionPage
+{
+public:
+    void setPageHeight(float) override {}
+    void setScrollMax(int) override {}
+    DrawingSurface &surface() override { return m_surface; }
+
+private:
+    DrawingSurface m_surface{QSize(600, 100)};
+};
+
+// The PostScript name (name ID 6) of a TrueType or OpenType file.
+QString postScriptName(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray font = file.readAll();
+    const auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
+    const auto u32 = [&](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
+    for (int t = 0; t < u16(4); ++t) {
+        if (font.mid(12 + 16 * t, 4) != "name")
+            continue;
+        const qsizetype table = u32(12 + 16 * t + 8);
+        const qsizetype strings = table + u16(table + 4);
+        for (int r = 0; r < u16(table + 2); ++r) {
+            const qsizetype record = table + 6 + 12 * r;
+            if (u16(record) == 3 && u16(record + 6) == 6) {
+                const QByteArray utf16 = font.mid(strings + u16(record + 10), u16(record + 8));
+                QString name;
+                for (qsizetype i = 0; i + 1 < utf16.size(); i += 2)
+                    name += QChar(quint16(quint8(utf16[i]) << 8 | quint8(utf16[i + 1])));
+                return name;
+            }
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+void TestQtPrinter::printedFaceIsTheScreenFace_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("bold");
+    QTest::addColumn<int>("italic");
+
+    QTest::newRow("DejaVu Sans") << "DejaVu Sans" << 0 << 0;
+    QTest::newRow("DejaVu Sans bold") << "DejaVu Sans" << 1 << 0;
+    QTest::newRow("other case") << "dejavu sans" << 0 << 0;
+    QTest::newRow("DejaVu Serif italic") << "DejaVu Serif" << 0 << 1;
+    QTest::newRow("synthesized bold") << "DejaVu Sans Light" << 1 << 0;
+    QTest::newRow("foundry tag") << "C059 [urw]" << 0 << 0;
+}
+
+// The PDF carries the face the screen draws for the sample, embedded, and its text once.
+void TestQtPrinter::printedFaceIsTheScreenFace()
+{
+    QFETCH(QString, face);
+    QFETCH(int, bold);
+    QFETCH(int, italic);
+    SampleTable table;
+    addSample(table, 0, face, "14", "Sample line", bold, 0, italic);
+    FakePrintPage page;
+    QCOMPARE(preview(table, "0", "0", 15.0f, page), 1);
+    const QString screenFile = fontForHandle(CurrentFont())->face->face.file;
+    releaseCurrentFont();
+    const QString expected = postScriptName(screenFile);
+    if (expected.isEmpty())
+        QSKIP("the face is not installed");
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("sample.pdf"));
+    QPdfWriter writer(file);
+    PagePrinter printer(writer);
+    ScriptedPrintDialog dialog;
+    ScriptedUiServices ui;
+    QCOMPARE(printCollection(table, dialog, printer, ui), 0);
+
+    QString fonts;
+    RUN_TOOL(fonts, "pdffonts", QStringList{file});
+    QStringList names;
+    for (const QString &line : fonts.split(u'\n').mid(2)) {
+        const QString name = line.section(u' ', 0, 0, QString::SectionSkipEmpty);
+        if (!name.isEmpty())
+            names << name.mid(name.indexOf(u'+') + 1); // without a subset tag
+    }
+    QVERIFY2(names.contains(expected), qPrintable(expected + u'\n' + fonts));
+    for (const QString &name : names)
+        QVERIFY2(name == expected || name.startsWith(QStringLiteral("LiberationSans")),
+                 qPrintable(fonts)); // the sample's face and the caption's, nothing else
+    QString text;
+    RUN_TOOL(text, "pdftotext", (QStringList{file, "-"}));
+    QCOMPARE(nonEmptyLines(text).value(0), QStringLiteral("Sample line"));
 }
 
 void TestQtPrinter::longCollectionFlowsOntoNewPages()

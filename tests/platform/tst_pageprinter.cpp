@@ -134,7 +134,7 @@ void TestPagePrinter::fontSizeSettlesWithinRange()
     Pdf pdf;
     PagePrinter printer(pdf.writer);
     QCOMPARE(printer.setFontSize(requested), error);
-    QCOMPARE(printer.font().pointSizeF(), settled);
+    QCOMPARE(printer.fontSize(), settled);
 }
 
 QTEST_MAIN(TestPagePrinter)
