@@ -8,6 +8,7 @@
 // Xvfb includes putting the picture on the display). Repetitions: --benchmark_repetitions.
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
+#include "collection/printcollection.h"
 #include "collection/sampletable.h"
 #include "font/display.h"
 #include "main/mainlayout.h"
@@ -16,12 +17,17 @@
 #include "main/qtuiservices.h"
 #include "platform/fontlist.h"
 #include "platform/gdi.h"
+#include "platform/pageprinter.h"
+#include "platform/printdialog.h"
+#include "platform/uiservices.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPdfWriter>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
@@ -181,6 +187,76 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
     window.close();
 }
 BENCHMARK(BM_KeystrokeToRepaint)->Unit(benchmark::kMillisecond);
+
+// One sample of a 10 MB text: a line neither wrapped nor clipped, of which only the start
+// can be seen on the page or printed on paper.
+gv::SampleTable longSampleTable()
+{
+    QString text;
+    while (text.size() < 10 * 1024 * 1024)
+        text += QStringLiteral("The quick brown fox jumps over the lazy dog ");
+    gv::SampleSettings s;
+    s.faceName = QStringLiteral("DejaVu Sans");
+    s.listIndex = 0;
+    s.sizeText = QStringLiteral("28");
+    s.underline = true;
+    s.sampleText = text;
+    gv::SampleTable table;
+    table.setRow(0, s.toRow());
+    return table;
+}
+
+void BM_DisplayActionLongSample(benchmark::State &state)
+{
+    const gv::SampleTable table = longSampleTable();
+    gv::PreviewLine line;
+    line.faceName = QStringLiteral("DejaVu Sans");
+    line.sizeText = QStringLiteral("28");
+    line.sampleText = table.cell(0, gv::Column::Sample).text();
+    gv::DrawingSurface picture3(QSize(511, 83));
+    BenchPage page;
+    for (auto _ : state) {
+        gv::display(line, picture3);
+        benchmark::DoNotOptimize(
+            gv::preview(table, QStringLiteral("0"), QStringLiteral("2"), 15.0f, page));
+    }
+    gv::releaseCurrentFont();
+}
+BENCHMARK(BM_DisplayActionLongSample)->Unit(benchmark::kMillisecond);
+
+class AcceptingDialog : public gv::PrintDialog
+{
+public:
+    int showPrinter() override { return 0; }
+};
+
+class QuietUi : public gv::UiServices
+{
+public:
+    int messageBox(const QString &, int, const QString &) override { return 1; }
+    void beep() override {}
+    void doEvents() override {}
+};
+
+// The print command on the same collection, into a PDF in memory, EndDoc included.
+void BM_PrintLongSample(benchmark::State &state)
+{
+    const gv::SampleTable table = longSampleTable();
+    AcceptingDialog dialog;
+    QuietUi ui;
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        gv::PagePrinter printer(writer);
+        if (gv::printCollection(table, dialog, printer, ui) != 0)
+            state.SkipWithError("printing failed");
+        bytes = buffer.size();
+    }
+    state.counters["pdf_bytes"] = double(bytes);
+}
+BENCHMARK(BM_PrintLongSample)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -107,6 +107,44 @@ void BM_DisplayNewSize(benchmark::State &state)
 }
 BENCHMARK(BM_DisplayNewSize)->Unit(benchmark::kMicrosecond)->Iterations(240);
 
+// Creating a font at a cell height not asked for before: the pixel size is computed from the
+// face's metrics, nothing is probed. The face itself is loaded by the first iteration.
+void BM_CreateFontNewSize(benchmark::State &state)
+{
+    int height = 1;
+    for (auto _ : state) {
+        const LOGFONT lf =
+            makefont(QStringLiteral("DejaVu Serif"), QString::number(height * 0.6, 'f', 1), false,
+                     false, false, QString());
+        ++height;
+        const HFONT font = CreateFontIndirectA(lf);
+        benchmark::DoNotOptimize(font);
+        DeleteObject(font);
+    }
+}
+BENCHMARK(BM_CreateFontNewSize)->Unit(benchmark::kMicrosecond)->Iterations(5000);
+
+// The preview line of a 10 MB sample text: only what can land on the box is laid out.
+void BM_DisplayLongSample(benchmark::State &state)
+{
+    DrawingSurface picture3(PreviewBox);
+    QString text;
+    while (text.size() < 10 * 1024 * 1024)
+        text += Sample + u' ';
+    const PreviewLine line{QStringLiteral("DejaVu Sans"),
+                           QStringLiteral("28"),
+                           false,
+                           true,
+                           false,
+                           QString(),
+                           QStringLiteral("1"),
+                           text};
+    for (auto _ : state)
+        display(line, picture3);
+    releaseCurrentFont();
+}
+BENCHMARK(BM_DisplayLongSample)->Unit(benchmark::kMillisecond);
+
 // The 38 font creations of one keystroke with a full collection (the preview line and 37
 // samples), without the drawing: bench_collection measures the whole action.
 void BM_CollectionFontsOnly(benchmark::State &state)

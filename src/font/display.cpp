@@ -37,10 +37,9 @@ void display(const PreviewLine &line, DrawingSurface &picture3)
         return;
     const HFONT previous = SelectObject(picture3, CurrentFont());
     const int y = previewLineY(request);
-    const QString text = u' ' + line.sampleText;
     SetTextCharacterExtra(picture3, roundToInt32(numericValue(line.spacingText)));
-    const QByteArray bytes = toAnsi(text);
-    TextOutA(picture3, 1, y, bytes.constData(), static_cast<int>(text.size()));
+    const QByteArray bytes = toAnsiAfterSpace(line.sampleText);
+    TextOutA(picture3, 1, y, bytes.constData(), static_cast<int>(bytes.size()));
     SelectObject(picture3, previous);
 }
 

@@ -41,6 +41,16 @@ QByteArray toAnsi(QStringView text)
     return bytes;
 }
 
+QByteArray toAnsiAfterSpace(QStringView text)
+{
+    QByteArray bytes(text.size() + 1, Qt::Uninitialized);
+    char *out = bytes.data();
+    *out++ = ' ';
+    for (const QChar c : text)
+        *out++ = toByte(c.unicode());
+    return bytes;
+}
+
 QString fromAnsi(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);

@@ -13,5 +13,8 @@ namespace gv {
 // byte becomes '?'. One byte per UTF-16 code unit, so lengths are kept.
 QByteArray toAnsi(QStringView text);
 QString fromAnsi(QByteArrayView bytes);
+// The 8-bit text of a drawn line: a leading space, then the text. One pass, no copy of the
+// text in between: sample texts can be megabytes long.
+QByteArray toAnsiAfterSpace(QStringView text);
 
 } // namespace gv
