@@ -122,6 +122,8 @@ void CollectionView::selectFontListEntry(int index)
     QListWidget *list = m_window.list1();
     if (index >= 0 && index < list->count()) {
         list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        // The picked face is shown, wherever in the long list it stands.
+        list->scrollToItem(list->item(index));
     } else {
         list->clearSelection();
         list->setCurrentRow(-1);

@@ -105,6 +105,7 @@ private slots:
     void shortCollectionsKeepThePageAtTheTop();
     void pickingPutsTheSampleBack();
     void grayedStyleBoxesClickOnlyBetweenTwoStates();
+    void pickingScrollsTheFontListToTheFace();
     void pickingTheBlankRowClearsTheSettings();
     void pickingARowWithoutAFaceLeavesNoSelection();
     void clickBelowTheTableDoesNothing();
@@ -465,6 +466,26 @@ void TestCollectionView::pickingPutsTheSampleBack()
     QVERIFY(line.bold);
     QVERIFY(!line.underline); // grayed does not count
     QVERIFY(line.italic);
+}
+
+void TestCollectionView::pickingScrollsTheFontListToTheFace()
+{
+    Fixture f;
+    QVERIFY(f.show());
+    MainWindow &w = f.window;
+    QListWidget *list = w.list1();
+    const int last = list->count() - 1;
+    if (last < 10)
+        QSKIP("too few fonts for the list to scroll");
+    f.setControls(last, "12", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "last face");
+    f.click(0);
+    f.setControls(0, "12", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "first face");
+    list->scrollToTop();
+    QVERIFY(!list->viewport()->rect().intersects(list->visualItemRect(list->item(last))));
+
+    f.clickPage(10); // row 0: the last face of the list
+    QCOMPARE(list->currentRow(), last);
+    QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(last))));
 }
 
 void TestCollectionView::grayedStyleBoxesClickOnlyBetweenTwoStates()
