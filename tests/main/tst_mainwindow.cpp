@@ -349,70 +349,73 @@ void TestMainWindow::controls_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<bool>("takesFocus");
+    // Where the control was designed, in twips: left, top, width, height.
+    QTest::addColumn<TwipsRect>("designed");
 
     QTest::newRow("List1") << "List1"
                            << "QListWidget"
-                           << "" << true;
+                           << "" << true << TwipsRect{60, 120, 2715, 2595};
     QTest::newRow("PropOption0") << "PropOption0"
                                  << "QCheckBox"
-                                 << "Bold" << true;
+                                 << "Bold" << true << TwipsRect{120, 2820, 675, 375};
     QTest::newRow("PropOption2") << "PropOption2"
                                  << "QCheckBox"
-                                 << "Italic" << true;
+                                 << "Italic" << true << TwipsRect{900, 2820, 735, 375};
     QTest::newRow("PropOption1") << "PropOption1"
                                  << "QCheckBox"
-                                 << "Underline" << true;
+                                 << "Underline" << true << TwipsRect{1680, 2850, 1275, 315};
     QTest::newRow("Label1") << "Label1"
                             << "QLabel"
-                            << "Font Size:" << false;
+                            << "Font Size:" << false << TwipsRect{120, 3210, 855, 255};
     QTest::newRow("Fontsizebox") << "Fontsizebox"
                                  << "QComboBox"
-                                 << "28" << true;
+                                 << "28" << true << TwipsRect{120, 3450, 795, 315};
     QTest::newRow("Label3") << "Label3"
                             << "QLabel"
-                            << "Width:" << false;
+                            << "Width:" << false << TwipsRect{120, 3900, 555, 255};
     QTest::newRow("Widthbox") << "Widthbox"
                               << "QLineEdit"
-                              << "0" << true;
+                              << "0" << true << TwipsRect{120, 4140, 495, 315};
     QTest::newRow("Label2") << "Label2"
                             << "QLabel"
-                            << "Spacing:" << false;
+                            << "Spacing:" << false << TwipsRect{900, 3900, 855, 255};
     QTest::newRow("Spacingbox") << "Spacingbox"
                                 << "QLineEdit"
-                                << "0" << true;
+                                << "0" << true << TwipsRect{900, 4140, 495, 315};
     QTest::newRow("Displaybutton") << "Displaybutton"
                                    << "QPushButton"
-                                   << "&Display" << true;
+                                   << "&Display" << true << TwipsRect{1800, 4140, 975, 315};
     QTest::newRow("Label5") << "Label5"
                             << "QLabel"
-                            << "Sample Text" << false;
+                            << "Sample Text" << false << TwipsRect{120, 4560, 1095, 255};
     QTest::newRow("Samplebox") << "Samplebox"
                                << "QLineEdit"
-                               << "This is the Sample Text" << true;
+                               << "This is the Sample Text" << true
+                               << TwipsRect{120, 4800, 2655, 315};
     QTest::newRow("Picture3") << "Picture3"
                               << "gv::PictureBox"
-                              << "" << true;
+                              << "" << true << TwipsRect{3000, 120, 4635, 1245};
     QTest::newRow("Collectionbutton0") << "Collectionbutton0"
                                        << "QPushButton"
-                                       << "&Add" << true;
+                                       << "&Add" << true << TwipsRect{3000, 1470, 915, 315};
     QTest::newRow("Collectionbutton1") << "Collectionbutton1"
                                        << "QPushButton"
-                                       << "&Remove" << true;
+                                       << "&Remove" << true << TwipsRect{4080, 1470, 915, 315};
     QTest::newRow("Collectionbutton2") << "Collectionbutton2"
                                        << "QPushButton"
-                                       << "&Clear All" << true;
+                                       << "&Clear All" << true << TwipsRect{5160, 1470, 915, 315};
     QTest::newRow("Instructions") << "Instructions"
                                   << "QLabel"
-                                  << "" << false;
+                                  << "" << false << TwipsRect{6120, 1500, 3315, 315};
     QTest::newRow("Picture2") << "Picture2"
                               << "gv::PictureBox"
-                              << "" << true;
+                              << "" << true << TwipsRect{3000, 1860, 4695, 2625};
     QTest::newRow("Picture1") << "Picture1"
                               << "gv::PictureBox"
-                              << "" << true;
+                              << "" << true << TwipsRect{0, 30, 4695, 1665};
     QTest::newRow("VScroll1") << "VScroll1"
                               << "QScrollBar"
-                              << "" << true;
+                              << "" << true << TwipsRect{7800, 1860, 255, 2625};
 }
 
 void TestMainWindow::controls()
@@ -421,6 +424,7 @@ void TestMainWindow::controls()
     QFETCH(QString, kind);
     QFETCH(QString, caption);
     QFETCH(bool, takesFocus);
+    QFETCH(TwipsRect, designed);
 
     Fixture f;
     QWidget *widget = f.window.findChild<QWidget *>(name);
@@ -443,11 +447,7 @@ void TestMainWindow::controls()
     const float tpp = screenTwipsPerPixel();
     const QSize screen = screenTwips(tpp);
     const MainLayout layout = computeMainLayout(screen.width(), screen.height());
-    TwipsRect expected{};
-    for (const Design::Control &control : Design::Controls) {
-        if (name == QLatin1String(control.name))
-            expected = control.rect;
-    }
+    TwipsRect expected = designed;
     if (name == u"VScroll1")
         expected = layout.vscroll1;
     else if (name == u"Picture2")
