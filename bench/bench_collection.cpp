@@ -41,12 +41,12 @@ constexpr int ScreenHeight = 1024;
 constexpr float TwipsPerPixel = 15.0f; // 96 dpi
 
 // Both picture boxes' drawing surfaces as the main window lays them out on that screen: the
-// preview box has a 2-pixel sunken frame, the page none.
+// preview box has a 1-pixel frame, the page none.
 QSize previewSurfaceSize()
 {
     const gv::MainLayout layout =
         gv::computeMainLayout(int(ScreenWidth * TwipsPerPixel), int(ScreenHeight * TwipsPerPixel));
-    return gv::toPixels(layout.picture3, TwipsPerPixel).size() - QSize(4, 4);
+    return gv::toPixels(layout.picture3, TwipsPerPixel).size() - QSize(2, 2);
 }
 
 int pageWidth()
