@@ -21,9 +21,9 @@ timer="$PWD/${BUILD:-build}/bin/window_timer"
 
 labels=()
 commands=()
-for spec in "$@"; do
-    labels+=("${spec%%=*}")
-    commands+=("${spec#*=}")
+for entry in "$@"; do
+    labels+=("${entry%%=*}")
+    commands+=("${entry#*=}")
 done
 
 xvfb_pid=""
