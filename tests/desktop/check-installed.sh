@@ -40,47 +40,7 @@ if [ "${1:-}" = "--inside" ]; then
     [ "$(command -v glyvarin)" = "$prefix/bin/glyvarin" ] || fail "glyvarin on PATH is $(command -v glyvarin || echo nothing)"
     settings=$XDG_CONFIG_HOME/glyvarin/glyvarin.ini
 
-    # wait_window <name regex>: prints the first visible window whose name matches.
-    wait_window() {
-        local deadline=$((SECONDS + timeout_seconds)) window
-        while [ $SECONDS -lt $deadline ]; do
-            window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
-            if [ -n "$window" ]; then
-                echo "$window"
-                return 0
-            fi
-            sleep 0.1
-        done
-        return 1
-    }
-    wait_gone() {
-        local deadline=$((SECONDS + timeout_seconds))
-        while [ $SECONDS -lt $deadline ]; do
-            xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-            sleep 0.1
-        done
-        return 1
-    }
-    keys() {
-        xdotool windowfocus --sync "$1" 2>/dev/null || true
-        shift
-        xdotool key --clearmodifiers "$@"
-    }
-    # File, External Fonts by its keys. A busy machine may open the menu late, so the
-    # letter can miss it: then the menu is closed and the keys sent again.
-    open_external_fonts() {
-        local attempt
-        for attempt in 1 2 3; do
-            keys "$main" alt+f
-            sleep 0.5
-            xdotool key --clearmodifiers e
-            if external=$(timeout_seconds=$((timeout_seconds / 3)) wait_window "^$external_caption\$"); then
-                return 0
-            fi
-            xdotool key --clearmodifiers Escape
-        done
-        fail "File, External Fonts showed no window"
-    }
+    source "$(dirname "$0")/windows.sh"
 
     cd "$work/fonts"
     glyvarin >"$work/glyvarin.log" 2>&1 &
@@ -89,7 +49,7 @@ if [ "${1:-}" = "--inside" ]; then
     echo "ok   glyvarin from PATH shows \"$main_caption\""
 
     # Opened with no saved folder it shows the current one; closing it saves that folder.
-    open_external_fonts
+    external=$(open_external_fonts "$main")
     echo "ok   File, External Fonts"
     keys "$external" alt+c
     wait_gone "^$external_caption\$" || fail "Close left the External Fonts window open"
@@ -99,7 +59,7 @@ if [ "${1:-}" = "--inside" ]; then
     echo "ok   the folder was saved to $settings"
 
     # Opened again it reads that folder back and lists the font first; Open views it.
-    open_external_fonts
+    external=$(open_external_fonts "$main")
     keys "$external" alt+o
     viewer=$(wait_window "^$font_title") || fail "no viewer window titled \"$font_title\"; glyvarin said: $(cat "$work/glyvarin.log")"
     viewer_pid=$(xdotool getwindowpid "$viewer")

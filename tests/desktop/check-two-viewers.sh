@@ -12,7 +12,6 @@ set -euo pipefail
 sans=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 serif=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 main_caption="Glyvarin v2\\.1"
-external_caption="Glyvarin - External Fonts"
 timeout_seconds=20
 rounds=3
 
@@ -41,45 +40,19 @@ if [ "${1:-}" = "--inside" ]; then
     cp "$sans" "$work/a/"
     cp "$serif" "$work/b/"
 
-    # wait_window <pid or ""> <name regex>: prints the first visible window that matches.
-    wait_window() {
-        local deadline=$((SECONDS + timeout_seconds)) window pid_args=()
-        [ -n "$1" ] && pid_args=(--pid "$1")
-        while [ $SECONDS -lt $deadline ]; do
-            window=$(xdotool search --all --onlyvisible "${pid_args[@]}" --name "$2" 2>/dev/null | head -n 1 || true)
-            if [ -n "$window" ]; then
-                echo "$window"
-                return 0
-            fi
-            sleep 0.1
-        done
-        return 1
-    }
-    keys() {
-        xdotool windowfocus --sync "$1" 2>/dev/null || true
-        shift
-        xdotool key --clearmodifiers "$@"
-    }
+    source "$(dirname "$0")/windows.sh"
+
     # start_copy <folder>: a copy of Glyvarin started in that folder, its External Fonts
     # window open on it (a copy with no saved folder shows the current one). Prints the
     # process id and the External Fonts window.
     start_copy() {
-        local pid main external attempt
+        local pid main external
         (cd "$1" && exec "$work/program/glyvarin") >"$1.log" 2>&1 &
         pid=$!
         pids+=("$pid")
-        main=$(wait_window "$pid" "^$main_caption\$") || fail "no main window in $1"
-        for attempt in 1 2 3; do
-            keys "$main" alt+f
-            sleep 0.5
-            xdotool key --clearmodifiers e
-            if external=$(timeout_seconds=$((timeout_seconds / 3)) wait_window "$pid" "^$external_caption\$"); then
-                echo "$pid $external"
-                return 0
-            fi
-            xdotool key --clearmodifiers Escape
-        done
-        fail "File, External Fonts showed no window in $1"
+        main=$(wait_window "^$main_caption\$" "$pid") || fail "no main window in $1"
+        external=$(open_external_fonts "$main" "$pid")
+        echo "$pid $external"
     }
 
     read -r pid_a external_a < <(start_copy "$work/a")
@@ -93,8 +66,8 @@ if [ "${1:-}" = "--inside" ]; then
         # resource file while the first viewer is still starting.
         keys "$external_a" alt+o
         keys "$external_b" alt+o
-        sans_window=$(wait_window "" "^DejaVu Sans Book") || true
-        serif_window=$(wait_window "" "^DejaVu Serif Book") || true
+        sans_window=$(wait_window "^DejaVu Sans Book") || true
+        serif_window=$(wait_window "^DejaVu Serif Book") || true
         titles=$(xdotool search --onlyvisible --name "^DejaVu" 2>/dev/null |
             while read -r w; do xdotool getwindowname "$w"; done | sort | tr '\n' ';' || true)
         [ -n "$sans_window" ] || fail "round $round: no viewer shows DejaVu Sans; viewers: $titles"
