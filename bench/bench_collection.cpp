@@ -15,11 +15,11 @@
 #include "main/mainwindow.h"
 #include "main/picturebox.h"
 #include "main/qtuiservices.h"
-#include "platform/fontlist.h"
-#include "platform/gdi.h"
-#include "platform/pageprinter.h"
-#include "platform/printdialog.h"
-#include "platform/uiservices.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/gdi/fontlist.h"
+#include "platform/gdi/text.h"
+#include "platform/print/pageprinter.h"
+#include "platform/print/printdialog.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -2,8 +2,8 @@
 // QT_QPA_PLATFORM says otherwise. Run: build/bin/bench_display [--benchmark_filter=...]
 #include "font/display.h"
 #include "font/makefont.h"
-#include "platform/fontlist.h"
-#include "platform/gdi.h"
+#include "platform/gdi/fontlist.h"
+#include "platform/gdi/text.h"
 
 #include <QApplication>
 #include <QFile>

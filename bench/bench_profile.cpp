@@ -2,7 +2,7 @@
 // opens (one key read) and closes (one key written). Besides the time, each run reports
 // how far the resident memory rose above where it started, as a multiple of the file's
 // size ("peak_x_file").
-#include "platform/profile.h"
+#include "platform/base/profile.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -2,8 +2,8 @@
 #include "collection/samplefile.h"
 #include "collection/samplefilecommands.h"
 #include "collection/sampletable.h"
-#include "platform/filedialog.h"
-#include "platform/uiservices.h"
+#include "platform/desktop/filedialog.h"
+#include "platform/desktop/uiservices.h"
 #include "support/scriptedfiledialog.h"
 #include "support/scripteduiservices.h"
 

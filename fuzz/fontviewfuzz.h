@@ -8,7 +8,7 @@
 #include "fontview/fontfile.h"
 #include "fontview/fontsheet.h"
 #include "fontview/glyphtext.h"
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 #include <QGuiApplication>
 #include <QImage>

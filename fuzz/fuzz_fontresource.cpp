@@ -2,9 +2,9 @@
 // of the font file it is given, on arbitrary bytes: a resource read back from what the
 // writer makes of it is the same resource, and a resource file is created exactly for the
 // bytes that pass the check.
-#include "platform/filenames.h"
-#include "platform/fontresource.h"
-#include "platform/sfnt.h"
+#include "platform/desktop/filenames.h"
+#include "platform/fontfile/fontresource.h"
+#include "platform/fontfile/sfnt.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The numeric value of a text and the rounding that follows it, on arbitrary text.
-#include "platform/codepage.h"
-#include "platform/numeric.h"
+#include "platform/base/codepage.h"
+#include "platform/base/numeric.h"
 
 #include <cmath>
 #include <cstddef>

@@ -1,6 +1,6 @@
 // The profile functions on an arbitrary settings file: reading never overruns the buffer,
 // and writing one key reads back and leaves other keys as they read before.
-#include "platform/profile.h"
+#include "platform/base/profile.h"
 
 #include <QByteArray>
 #include <QDir>

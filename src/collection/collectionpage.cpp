@@ -2,10 +2,11 @@
 
 #include "font/display.h"
 #include "font/makefont.h"
-#include "platform/codepage.h"
-#include "platform/gdi.h"
-#include "platform/numeric.h"
-#include "platform/uiservices.h"
+#include "platform/base/codepage.h"
+#include "platform/base/numeric.h"
+#include "platform/base/twips.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/gdi/text.h"
 
 #include <limits>
 
@@ -16,7 +17,7 @@ PageGeometry pageGeometry(int samples, float twipsPerPixel)
     PageGeometry g;
     g.samples = samples;
     g.heightPixels = (samples + 1) * RowPitch;
-    g.heightTwips = static_cast<float>(g.heightPixels) * twipsPerPixel;
+    g.heightTwips = static_cast<float>(pixelsToTwips(g.heightPixels, twipsPerPixel));
     g.scrollMax = samples - 3;
     return g;
 }

@@ -1,6 +1,6 @@
 #include "commands.h"
 
-#include "platform/uiservices.h"
+#include "platform/desktop/uiservices.h"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
 #include "printcollection.h"
 
-#include "platform/errors.h"
-#include "platform/numeric.h"
-#include "platform/printdialog.h"
-#include "platform/printer.h"
-#include "platform/uiservices.h"
+#include "platform/base/errors.h"
+#include "platform/base/numeric.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/print/printdialog.h"
+#include "platform/print/printer.h"
 
 #include <cmath>
 #include <limits>

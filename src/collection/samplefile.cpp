@@ -1,6 +1,6 @@
 #include "samplefile.h"
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 #include <algorithm>
 #include <utility>

@@ -2,10 +2,10 @@
 
 #include "collection/samplefile.h"
 #include "collection/sampletable.h"
-#include "platform/errors.h"
-#include "platform/filedialog.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filedialog.h"
+#include "platform/desktop/uiservices.h"
 #include "platform/fs/io.h"
-#include "platform/uiservices.h"
 
 #include <utility>
 

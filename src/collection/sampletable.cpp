@@ -1,6 +1,6 @@
 #include "sampletable.h"
 
-#include "platform/numeric.h"
+#include "platform/base/numeric.h"
 
 namespace gv {
 

@@ -2,7 +2,7 @@
 
 #include "folderlist.h"
 
-#include "platform/folders.h"
+#include "platform/desktop/folders.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #include "folderlist.h"
 
-#include "platform/folders.h"
+#include "platform/desktop/folders.h"
 
 #include <algorithm>
 

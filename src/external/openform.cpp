@@ -1,10 +1,10 @@
 #include "openform.h"
 
-#include "platform/codepage.h"
-#include "platform/folders.h"
-#include "platform/profile.h"
-#include "platform/programpaths.h"
-#include "platform/uiservices.h"
+#include "platform/base/codepage.h"
+#include "platform/base/profile.h"
+#include "platform/desktop/folders.h"
+#include "platform/desktop/programpaths.h"
+#include "platform/desktop/uiservices.h"
 
 #include <array>
 

@@ -1,11 +1,11 @@
 #include "viewit.h"
 
-#include "platform/errors.h"
-#include "platform/filenames.h"
-#include "platform/fontresource.h"
-#include "platform/programpaths.h"
-#include "platform/programstarter.h"
-#include "platform/uiservices.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
+#include "platform/desktop/programpaths.h"
+#include "platform/desktop/programstarter.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/fontfile/fontresource.h"
 
 #include <unistd.h>
 

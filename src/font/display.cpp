@@ -2,8 +2,8 @@
 
 #include "makefont.h"
 
-#include "platform/codepage.h"
-#include "platform/numeric.h"
+#include "platform/base/codepage.h"
+#include "platform/base/numeric.h"
 
 namespace gv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/gdi/text.h"
 
 #include <QString>
 
@@ -16,9 +16,9 @@ void releaseCurrentFont();
 // What the preview line is drawn from: the main window's controls.
 struct PreviewLine
 {
-    QString faceName;    // selected entry of the font list, empty for none
-    QString sizeText;    // size box text
-    bool bold = false;   // only a checked box counts
+    QString faceName;  // selected entry of the font list, empty for none
+    QString sizeText;  // size box text
+    bool bold = false; // only a checked box counts
     bool underline = false;
     bool italic = false;
     QString widthText;

@@ -1,7 +1,7 @@
 #include "makefont.h"
 
-#include "platform/codepage.h"
-#include "platform/numeric.h"
+#include "platform/base/codepage.h"
+#include "platform/base/numeric.h"
 
 #include <algorithm>
 

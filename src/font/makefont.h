@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/gdi/fonts.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "charactermap.h"
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 #include <unicode/uchar.h>
 

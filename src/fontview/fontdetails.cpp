@@ -1,6 +1,6 @@
 #include "fontdetails.h"
 
-#include "platform/filenames.h"
+#include "platform/desktop/filenames.h"
 
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H

@@ -1,11 +1,11 @@
 #include "fontfile.h"
 
-#include "platform/codepage.h"
-#include "platform/errors.h"
-#include "platform/filenames.h"
-#include "platform/fontresource.h"
+#include "platform/base/codepage.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
+#include "platform/fontfile/fontresource.h"
+#include "platform/fontfile/sfnt.h"
 #include "platform/fs/io.h"
-#include "platform/sfnt.h"
 
 #include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_IDS_H

@@ -1,7 +1,7 @@
 #include "fontinstall.h"
 
-#include "platform/errors.h"
-#include "platform/filenames.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
 #include "platform/fs/io.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "glyphtext.h"
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H

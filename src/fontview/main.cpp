@@ -9,8 +9,8 @@
 #include "fontview/fontfile.h"
 #include "fontview/viewerargs.h"
 #include "fontview/viewerwindow.h"
-#include "platform/programicon.h"
-#include "platform/programstarter.h"
+#include "platform/desktop/programicon.h"
+#include "platform/desktop/programstarter.h"
 
 #include <QApplication>
 

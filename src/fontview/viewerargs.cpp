@@ -1,7 +1,7 @@
 #include "viewerargs.h"
 
-#include "platform/filenames.h"
-#include "platform/programstarter.h"
+#include "platform/desktop/filenames.h"
+#include "platform/desktop/programstarter.h"
 
 #include <cstring>
 

@@ -3,8 +3,8 @@
 #include "characterpage.h"
 #include "detailspage.h"
 #include "fontinstall.h"
-#include "platform/errors.h"
-#include "platform/filenames.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>

@@ -4,6 +4,7 @@
 #include "picturebox.h"
 
 #include "collection/sampletable.h"
+#include "platform/base/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,8 +73,7 @@ SampleSettings CollectionView::currentSettings() const
 void CollectionView::scrollTo(int value)
 {
     PictureBox *page = m_window.picture1();
-    const float t = m_window.twipsPerPixel();
-    const int top = static_cast<int>(std::lround(pageTopTwips(value) / t));
+    const int top = twipsToPixels(pageTopTwips(value), m_window.twipsPerPixel());
     page->move(page->x(), m_window.picture2()->contentsRect().top() + top);
 }
 
@@ -101,7 +101,7 @@ void CollectionView::focusFontList()
 void CollectionView::setPageHeight(float twips)
 {
     PictureBox *page = m_window.picture1();
-    const auto pixels = static_cast<int>(std::lround(twips / m_window.twipsPerPixel()));
+    const int pixels = twipsToPixels(twips, m_window.twipsPerPixel());
     page->resize(page->width(), pixels);
 }
 

@@ -1,6 +1,6 @@
 #include "helpwindow.h"
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "listbox.h"
 
-#include "platform/fontlist.h"
+#include "platform/gdi/fontlist.h"
 
 namespace gv {
 

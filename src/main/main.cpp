@@ -2,7 +2,7 @@
 #include "mainwindow.h"
 #include "qtuiservices.h"
 
-#include "platform/programicon.h"
+#include "platform/desktop/programicon.h"
 
 #include <QApplication>
 

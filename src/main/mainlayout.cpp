@@ -33,13 +33,6 @@ MainLayout computeMainLayout(int screenWidthTwips, int screenHeightTwips)
     return layout;
 }
 
-int twipsToPixels(int twips, float twipsPerPixel)
-{
-    if (!(twipsPerPixel > 0))
-        twipsPerPixel = 15.0f;
-    return static_cast<int>(std::lround(static_cast<float>(twips) / twipsPerPixel));
-}
-
 QRect toPixels(const TwipsRect &rect, float twipsPerPixel)
 {
     return {twipsToPixels(rect.left, twipsPerPixel), twipsToPixels(rect.top, twipsPerPixel),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/twips.h"
+
 #include <QRect>
 
 #include <array>
@@ -92,7 +94,6 @@ struct MainLayout
 MainLayout computeMainLayout(int screenWidthTwips, int screenHeightTwips);
 
 // Twips to whole pixels, to the nearest; sizes never go below 0.
-int twipsToPixels(int twips, float twipsPerPixel);
 QRect toPixels(const TwipsRect &rect, float twipsPerPixel);
 
 } // namespace gv

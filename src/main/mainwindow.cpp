@@ -14,10 +14,10 @@
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
 #include "collection/samplefilecommands.h"
-#include "platform/fontlist.h"
-#include "platform/programicon.h"
-#include "platform/twips.h"
-#include "platform/uiservices.h"
+#include "platform/base/twips.h"
+#include "platform/desktop/programicon.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/gdi/fontlist.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "elidedlabel.h"
 #include "programinfo.h"
 
-#include "platform/programstarter.h"
-#include "platform/twips.h"
-#include "platform/uiservices.h"
+#include "platform/base/twips.h"
+#include "platform/desktop/programstarter.h"
+#include "platform/desktop/uiservices.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -141,7 +141,7 @@ OpenformWindow::~OpenformWindow() = default;
 
 int OpenformWindow::pixels(double twips) const
 {
-    return static_cast<int>(std::lround(twips / m_twipsPerPixel));
+    return twipsToPixels(twips, m_twipsPerPixel);
 }
 
 void OpenformWindow::buildControls()
@@ -362,7 +362,7 @@ void OpenformWindow::fitOuterWidth()
 double OpenformWindow::outerWidth() const
 {
     const int pixels = m_pendingOuterWidth > 0 ? m_pendingOuterWidth : frameGeometry().width();
-    return pixels * static_cast<double>(m_twipsPerPixel);
+    return pixelsToTwips(pixels, m_twipsPerPixel);
 }
 
 bool OpenformWindow::event(QEvent *event)
@@ -382,8 +382,7 @@ bool OpenformWindow::event(QEvent *event)
 
 double OpenformWindow::screenWidth() const
 {
-    return QGuiApplication::primaryScreen()->geometry().width() *
-           static_cast<double>(m_twipsPerPixel);
+    return pixelsToTwips(QGuiApplication::primaryScreen()->geometry().width(), m_twipsPerPixel);
 }
 
 void OpenformWindow::focusNext()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/gdi/text.h"
 
 #include <QColor>
 #include <QFrame>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/programpaths.h"
+#include "platform/desktop/programpaths.h"
 
 #include <QString>
 

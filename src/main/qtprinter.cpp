@@ -1,9 +1,9 @@
 #include "qtprinter.h"
 
 #include "collection/printcollection.h"
-#include "platform/errors.h"
-#include "platform/pdfcheck.h"
-#include "platform/uiservices.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/print/pdfcheck.h"
 
 #include <QFile>
 #include <QPrintDialog>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/fs/io.h"
-#include "platform/pageprinter.h"
-#include "platform/printdialog.h"
+#include "platform/print/pageprinter.h"
+#include "platform/print/printdialog.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/uiservices.h"
+#include "platform/desktop/uiservices.h"
 
 #include <QMessageBox>
 

@@ -4,8 +4,8 @@
 #include "collection/sampletable.h"
 #include "font/display.h"
 #include "font/makefont.h"
-#include "platform/gdi.h"
-#include "platform/uiservices.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/gdi/text.h"
 #include "support/ink.h"
 #include "support/scripteduiservices.h"
 

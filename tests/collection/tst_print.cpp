@@ -1,6 +1,6 @@
 #include "collection/printcollection.h"
 #include "collection/sampletable.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 #include "support/recordingprinter.h"
 #include "support/samples.h"
 #include "support/scriptedprintdialog.h"

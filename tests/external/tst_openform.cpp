@@ -1,6 +1,6 @@
 #include "external/openform.h"
-#include "platform/filenames.h"
-#include "platform/uiservices.h"
+#include "platform/desktop/filenames.h"
+#include "platform/desktop/uiservices.h"
 #include "support/files.h"
 #include "support/scripteduiservices.h"
 

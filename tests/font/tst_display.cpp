@@ -2,7 +2,7 @@
 #include "font/makefont.h"
 #include "support/ink.h"
 
-#include "platform/gdi.h"
+#include "platform/gdi/text.h"
 
 #include <QRawFont>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Installing a font into the user's font folder.
 
 #include "fontview/fontinstall.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 #include "../support/fontfixtures.h"
 

@@ -2,8 +2,8 @@
 
 #include "fontview/fontfile.h"
 #include "fontview/viewerargs.h"
-#include "platform/filenames.h"
-#include "platform/fontresource.h"
+#include "platform/desktop/filenames.h"
+#include "platform/fontfile/fontresource.h"
 
 #include "../support/fontfixtures.h"
 

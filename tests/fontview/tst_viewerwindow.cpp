@@ -5,7 +5,7 @@
 #include "fontview/characterpage.h"
 #include "fontview/detailspage.h"
 #include "fontview/viewerwindow.h"
-#include "platform/fontresource.h"
+#include "platform/fontfile/fontresource.h"
 
 #include "../support/fontfixtures.h"
 

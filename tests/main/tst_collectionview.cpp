@@ -5,8 +5,8 @@
 #include "collection/collectionpage.h"
 #include "collection/sampletable.h"
 #include "font/display.h"
-#include "platform/gdi.h"
-#include "platform/uiservices.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/gdi/fonts.h"
 #include "support/ink.h"
 #include "support/mainwindowfixture.h"
 

@@ -6,11 +6,11 @@
 #include "main/programinfo.h"
 
 #include "font/display.h"
-#include "platform/filedialog.h"
-#include "platform/fontlist.h"
-#include "platform/gdi.h"
-#include "platform/twips.h"
-#include "platform/uiservices.h"
+#include "platform/base/twips.h"
+#include "platform/desktop/filedialog.h"
+#include "platform/desktop/uiservices.h"
+#include "platform/gdi/fontlist.h"
+#include "platform/gdi/fonts.h"
 #include "support/mainwindowfixture.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
 #include "main/qtfiledialog.h"
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "platform/errors.h"
-#include "platform/filedialog.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filedialog.h"
 #include "support/scriptedfiledialog.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "platform/filenames.h"
+#include "platform/desktop/filenames.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
-#include "platform/filenames.h"
-#include "platform/fontresource.h"
-#include "platform/sfnt.h"
+#include "platform/desktop/filenames.h"
+#include "platform/fontfile/fontresource.h"
+#include "platform/fontfile/sfnt.h"
 
 #include "../support/fontfixtures.h"
 

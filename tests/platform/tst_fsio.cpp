@@ -1,5 +1,5 @@
-#include "platform/errors.h"
-#include "platform/filenames.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
 #include "platform/fs/io.h"
 
 #include "../support/fontfixtures.h"

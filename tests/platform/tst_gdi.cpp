@@ -1,7 +1,7 @@
-#include "platform/codepage.h"
-#include "platform/fontlist.h"
-#include "platform/fontmapper.h"
-#include "platform/gdi.h"
+#include "platform/base/codepage.h"
+#include "platform/gdi/fontlist.h"
+#include "platform/gdi/fontmapper.h"
+#include "platform/gdi/text.h"
 #include "support/fontfixtures.h"
 #include "support/ink.h"
 

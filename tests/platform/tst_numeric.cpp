@@ -1,5 +1,5 @@
-#include "platform/codepage.h"
-#include "platform/numeric.h"
+#include "platform/base/codepage.h"
+#include "platform/base/numeric.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "platform/errors.h"
-#include "platform/pageprinter.h"
+#include "platform/base/errors.h"
+#include "platform/print/pageprinter.h"
 
 #include <QBuffer>
 #include <QPdfWriter>

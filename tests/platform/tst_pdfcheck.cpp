@@ -1,4 +1,4 @@
-#include "platform/pdfcheck.h"
+#include "platform/print/pdfcheck.h"
 
 #include <QBuffer>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "platform/codepage.h"
-#include "platform/profile.h"
+#include "platform/base/codepage.h"
+#include "platform/base/profile.h"
 #include "support/files.h"
 
 #include <QDir>

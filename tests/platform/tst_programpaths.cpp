@@ -1,4 +1,4 @@
-#include "platform/programpaths.h"
+#include "platform/desktop/programpaths.h"
 
 #include "../support/fontfixtures.h"
 

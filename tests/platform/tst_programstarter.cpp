@@ -1,6 +1,6 @@
-#include "platform/errors.h"
-#include "platform/filenames.h"
-#include "platform/programstarter.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
+#include "platform/desktop/programstarter.h"
 
 #include "../support/fontfixtures.h"
 #include "support/recordingprogramstarter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/errors.h"
-#include "platform/printer.h"
+#include "platform/base/errors.h"
+#include "platform/print/printer.h"
 
 #include <QStringList>
 

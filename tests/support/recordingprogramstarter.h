@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/programstarter.h"
+#include "platform/desktop/programstarter.h"
 
 #include <functional>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/filedialog.h"
+#include "platform/desktop/filedialog.h"
 
 #include <functional>
 #include <optional>

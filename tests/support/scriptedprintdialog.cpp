@@ -1,6 +1,6 @@
 #include "scriptedprintdialog.h"
 
-#include "platform/errors.h"
+#include "platform/base/errors.h"
 
 namespace gv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/printdialog.h"
+#include "platform/print/printdialog.h"
 
 #include <vector>
 

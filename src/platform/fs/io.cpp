@@ -1,7 +1,7 @@
-#include "io.h"
+#include "platform/fs/io.h"
 
-#include "platform/errors.h"
-#include "platform/filenames.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/errors.h"
-#include "platform/gdi.h"
-#include "platform/printer.h"
+#include "platform/base/errors.h"
+#include "platform/gdi/fonts.h"
+#include "platform/print/printer.h"
 
 #include <QByteArray>
 #include <QPointF>

@@ -1,4 +1,4 @@
-#include "programicon.h"
+#include "platform/desktop/programicon.h"
 
 namespace gv {
 

@@ -1,7 +1,8 @@
-#include "pageprinter.h"
+#include "platform/print/pageprinter.h"
 
-#include "platform/codepage.h"
-#include "platform/twips.h"
+#include "platform/base/codepage.h"
+#include "platform/base/twips.h"
+#include "platform/gdi/text.h"
 
 #include <QFont>
 #include <QGlyphRun>
@@ -147,16 +148,16 @@ int PagePrinter::printLine(const QString &text)
         return Err::PrinterError; // no font can be drawn at all
     const double height = (font->cellHeight() + font->externalLeading) * scale;
 
-    double y = (m_currentY - m_scaleTop) * dpiY / TwipsPerInch;
+    double y = twipsToDevicePixels(m_currentY - m_scaleTop, dpiY);
     // A page that holds nothing yet takes the line wherever it falls, so a line taller than
     // the page cannot produce page after page.
     if (m_linesOnPage > 0 && y + height > m_device.height()) {
         ++m_page;
         m_linesOnPage = 0;
         m_currentY = 0;
-        y = (m_currentY - m_scaleTop) * dpiY / TwipsPerInch;
+        y = twipsToDevicePixels(m_currentY - m_scaleTop, dpiY);
     }
-    const double x = (m_currentX - m_scaleLeft) * dpiX / TwipsPerInch;
+    const double x = twipsToDevicePixels(m_currentX - m_scaleLeft, dpiX);
 
     // Printed text goes through the 8-bit code page like every text the program draws, so
     // the page shows what the screen and a sample file hold.
@@ -165,7 +166,7 @@ int PagePrinter::printLine(const QString &text)
     m_begun = true;
     ++m_linesOnPage;
     m_currentX = 0;
-    m_currentY += height * TwipsPerInch / dpiY;
+    m_currentY += devicePixelsToTwips(height, dpiY);
     return Err::None;
 }
 

@@ -1,8 +1,8 @@
-#include "fontresource.h"
+#include "platform/fontfile/fontresource.h"
 
-#include "filenames.h"
-#include "fs/io.h"
-#include "sfnt.h"
+#include "platform/desktop/filenames.h"
+#include "platform/fontfile/sfnt.h"
+#include "platform/fs/io.h"
 
 #include <QList>
 

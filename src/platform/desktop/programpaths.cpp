@@ -1,7 +1,7 @@
-#include "programpaths.h"
+#include "platform/desktop/programpaths.h"
 
-#include "filenames.h"
-#include "fs/io.h"
+#include "platform/desktop/filenames.h"
+#include "platform/fs/io.h"
 
 #include <QDir>
 #include <QFileInfo>

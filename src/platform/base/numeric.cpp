@@ -1,4 +1,4 @@
-#include "numeric.h"
+#include "platform/base/numeric.h"
 
 #include <charconv>
 #include <cmath>
@@ -206,7 +206,8 @@ std::optional<std::int16_t> roundToInt16(double value)
     if (std::isnan(value))
         return std::nullopt;
     const double r = roundHalfEven(value);
-    if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max())
+    if (r < std::numeric_limits<std::int16_t>::min() ||
+        r > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
     return static_cast<std::int16_t>(r);
 }

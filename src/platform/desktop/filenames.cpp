@@ -1,4 +1,4 @@
-#include "filenames.h"
+#include "platform/desktop/filenames.h"
 
 #include <unistd.h>
 

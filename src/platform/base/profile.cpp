@@ -1,7 +1,7 @@
-#include "profile.h"
+#include "platform/base/profile.h"
 
-#include "codepage.h"
-#include "fs/io.h"
+#include "platform/base/codepage.h"
+#include "platform/fs/io.h"
 
 #include <algorithm>
 #include <optional>

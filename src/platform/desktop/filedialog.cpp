@@ -1,6 +1,6 @@
-#include "filedialog.h"
+#include "platform/desktop/filedialog.h"
 
-#include "errors.h"
+#include "platform/base/errors.h"
 
 #include <QStringList>
 

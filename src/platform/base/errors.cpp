@@ -1,4 +1,4 @@
-#include "errors.h"
+#include "platform/base/errors.h"
 
 #include <cerrno>
 

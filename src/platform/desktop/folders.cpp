@@ -1,7 +1,7 @@
-#include "folders.h"
+#include "platform/desktop/folders.h"
 
-#include "filenames.h"
-#include "fs/io.h"
+#include "platform/desktop/filenames.h"
+#include "platform/fs/io.h"
 
 #include <QDir>
 

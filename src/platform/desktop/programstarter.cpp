@@ -1,7 +1,7 @@
-#include "programstarter.h"
+#include "platform/desktop/programstarter.h"
 
-#include "errors.h"
-#include "filenames.h"
+#include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
 
 #include <QList>
 

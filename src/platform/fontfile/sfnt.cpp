@@ -1,4 +1,4 @@
-#include "sfnt.h"
+#include "platform/fontfile/sfnt.h"
 
 namespace gv {
 

@@ -1,4 +1,4 @@
-#include "pdfcheck.h"
+#include "platform/print/pdfcheck.h"
 
 #include <QByteArray>
 

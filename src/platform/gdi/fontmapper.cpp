@@ -1,6 +1,6 @@
-#include "fontmapper.h"
+#include "platform/gdi/fontmapper.h"
 
-#include "codepage.h"
+#include "platform/base/codepage.h"
 
 #include <QFile>
 #include <QGuiApplication>

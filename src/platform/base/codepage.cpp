@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include "platform/base/codepage.h"
 
 #include <array>
 

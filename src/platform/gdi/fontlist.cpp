@@ -1,6 +1,6 @@
-#include "fontlist.h"
+#include "platform/gdi/fontlist.h"
 
-#include "fontmapper.h"
+#include "platform/gdi/fontmapper.h"
 
 #include <algorithm>
 
