@@ -10,11 +10,14 @@
 #include "collection/commands.h"
 #include "collection/printcollection.h"
 #include "collection/sampletable.h"
+#include "external/openform.h"
 #include "font/display.h"
 #include "main/mainlayout.h"
 #include "main/mainwindow.h"
 #include "main/picturebox.h"
 #include "main/qtuiservices.h"
+#include "platform/desktop/programpaths.h"
+#include "platform/desktop/programstarter.h"
 #include "platform/desktop/uiservices.h"
 #include "platform/gdi/fontlist.h"
 #include "platform/gdi/text.h"
@@ -140,8 +143,12 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
         state.SkipWithError("the screen is not 1280x1024");
         return;
     }
+    const gv::ProgramPaths paths =
+        gv::ProgramPaths::fromProgramFile(QCoreApplication::applicationFilePath());
     gv::QtUiServices ui;
-    gv::MainWindow window(ui);
+    gv::SystemProgramStarter starter(paths.folder);
+    gv::ExternalFontsState externalFonts;
+    gv::MainWindow window({paths, ui, starter, externalFonts});
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         state.SkipWithError("the window was not shown");

@@ -2,10 +2,15 @@
 #include "mainwindow.h"
 #include "qtuiservices.h"
 
+#include "external/openform.h"
 #include "platform/desktop/programicon.h"
+#include "platform/desktop/programpaths.h"
+#include "platform/desktop/programstarter.h"
 
 #include <QApplication>
 
+// The program's wiring: what lives for the whole run is made here, once, and handed to the
+// main window.
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -17,8 +22,16 @@ int main(int argc, char *argv[])
     // The program ends through Exit or by closing the main window, never because some
     // other window was the last one left open.
     QApplication::setQuitOnLastWindowClosed(false);
+
+    // The program folder and the help and settings files named after the program.
+    const gv::ProgramPaths paths =
+        gv::ProgramPaths::fromProgramFile(QCoreApplication::applicationFilePath());
+    gv::makePerUserFolders(paths);
     gv::QtUiServices ui;
-    gv::MainWindow window(ui);
+    gv::SystemProgramStarter starter(paths.folder);
+    gv::ExternalFontsState externalFonts;
+
+    gv::MainWindow window({paths, ui, starter, externalFonts});
     window.show();
     return app.exec();
 }

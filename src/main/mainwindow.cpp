@@ -6,7 +6,6 @@
 #include "listbox.h"
 #include "openformwindow.h"
 #include "picturebox.h"
-#include "programinfo.h"
 #include "qtfiledialog.h"
 #include "qtprinter.h"
 #include "scrollbarstyle.h"
@@ -65,8 +64,9 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
 
 } // namespace
 
-MainWindow::MainWindow(UiServices &ui, QWidget *parent)
-    : QMainWindow(parent), m_ui(ui), m_endProgram([] { QCoreApplication::exit(0); })
+MainWindow::MainWindow(const ProgramServices &services, QWidget *parent)
+    : QMainWindow(parent), m_paths(services.paths), m_ui(services.ui), m_starter(services.starter),
+      m_externalFonts(services.externalFonts), m_endProgram([] { QCoreApplication::exit(0); })
 {
     setObjectName(QStringLiteral("fontf"));
     // A single fixed border: no maximize button, and the size never changes by hand.
@@ -325,14 +325,8 @@ void MainWindow::connectEvents()
 
 void MainWindow::load()
 {
-    // 1. The program's texts.
-    ProgramInfo &info = programInfo();
-    info.productTitle = ProductTitleText;
-    info.buildDate = BuildDateText;
-
-    // 2. The program folder and the help and settings files named after the program.
-    info.paths = ProgramPaths::fromProgramFile(QCoreApplication::applicationFilePath());
-    makePerUserFolders(info.paths);
+    // 1 and 2. The program's texts are constants; its folder and the help and settings files
+    // named after it come with the services main() built.
 
     // 3 and 4. Sized to the screen, with the controls that follow the window's size.
     placeWindow();
@@ -360,7 +354,7 @@ void MainWindow::load()
     m_samplebox->setText(SampleText);
 
     // 8. The caption.
-    setWindowTitle(info.productTitle);
+    setWindowTitle(ProductTitleText);
 }
 
 void MainWindow::placeWindow()
@@ -581,8 +575,7 @@ void MainWindow::endProgram()
 
 void MainWindow::mnuTechInfoClick()
 {
-    const ProgramInfo &info = programInfo();
-    m_ui.messageBox(QStringLiteral("Application ") + info.productTitle + u' ' + info.buildDate,
+    m_ui.messageBox(QStringLiteral("Application ") + ProductTitleText + u' ' + BuildDateText,
                     MsgStyle::OkInformation, QStringLiteral("TechInfo"));
 }
 
@@ -601,7 +594,7 @@ void MainWindow::showHelp()
 {
     if (!m_help)
         m_help = std::make_unique<HelpWindow>(this);
-    m_help->showFile(programInfo().paths.helpFile);
+    m_help->showFile(m_paths.helpFile);
     m_help->open();
 }
 
@@ -638,22 +631,19 @@ private:
 void MainWindow::mnuOpenClick()
 {
     SampleFileTarget target(*this);
-    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target,
-                       programInfo().paths.startFolder)
-        .open();
+    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target, m_paths.startFolder).open();
 }
 
 void MainWindow::mnuExternalClick()
 {
-    showOpenform(this, m_ui);
+    showOpenform(m_openform, this, m_externalFonts, m_ui, &m_starter,
+                 {m_paths.settingsFile, m_paths.resourceFolder, {}, {}});
 }
 
 void MainWindow::mnuSaveasClick()
 {
     SampleFileTarget target(*this);
-    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target,
-                       programInfo().paths.startFolder)
-        .saveAs();
+    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target, m_paths.startFolder).saveAs();
 }
 
 void MainWindow::mnuPrintClick()

@@ -4,6 +4,7 @@
 #include "font/display.h"
 #include "listbox.h"
 #include "mainlayout.h"
+#include "platform/desktop/programpaths.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -30,8 +31,23 @@ class CollectionView;
 class DesktopPrinting;
 class FileDialog;
 class HelpWindow;
+class OpenformWindow;
 class PictureBox;
+class ProgramStarter;
 class UiServices;
+struct ExternalFontsState;
+
+// What the program's run hands its main window: the paths fixed at start-up and the services
+// that live as long as the program. main() builds the real ones; tests build their own around
+// doubles.
+struct ProgramServices
+{
+    ProgramPaths paths; // program folder, help and settings files, where dialogs start
+    UiServices &ui;
+    ProgramStarter &starter; // starts the font viewer
+    // What the External Fonts window keeps between showings.
+    ExternalFontsState &externalFonts;
+};
 
 // The main window, fontf: the font list, size and style controls, the preview line and the
 // collection view, with the File, Sampler, About and Help menus. It turns the controls'
@@ -41,7 +57,7 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 public:
     // Builds the controls and runs start-up (which already draws the preview once).
-    explicit MainWindow(UiServices &ui, QWidget *parent = nullptr);
+    explicit MainWindow(const ProgramServices &services, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // What the preview line would be drawn from now, read from the controls.
@@ -125,7 +141,10 @@ private:
     void vscroll1Change();
     void vscroll1Scroll();
 
+    const ProgramPaths m_paths;
     UiServices &m_ui;
+    ProgramStarter &m_starter;
+    ExternalFontsState &m_externalFonts;
     std::function<void()> m_endProgram;
 
     ListBox *m_list1 = nullptr;
@@ -142,6 +161,8 @@ private:
     PictureBox *m_picture3 = nullptr;
     QScrollBar *m_vscroll1 = nullptr;
     std::unique_ptr<HelpWindow> m_help;
+    // The External Fonts window while it is open: at most one at a time.
+    QPointer<OpenformWindow> m_openform;
 
     SampleTable m_sampleTable;
     std::int16_t m_pickedRow = 0;

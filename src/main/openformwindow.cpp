@@ -1,10 +1,8 @@
 #include "openformwindow.h"
 
 #include "elidedlabel.h"
-#include "programinfo.h"
 
 #include "platform/base/twips.h"
-#include "platform/desktop/programstarter.h"
 #include "platform/desktop/uiservices.h"
 
 #include <QApplication>
@@ -14,7 +12,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -95,12 +92,6 @@ public:
 private:
     QListView *m_list;
 };
-
-QPointer<OpenformWindow> &theWindow()
-{
-    static QPointer<OpenformWindow> window;
-    return window;
-}
 
 constexpr int PathRole = Qt::UserRole;
 
@@ -414,10 +405,10 @@ bool OpenformWindow::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-OpenformWindow *showOpenform(QWidget *owner, ExternalFontsState &state, UiServices &ui,
-                             ProgramStarter *starter, const OpenformConfig &config)
+OpenformWindow *showOpenform(QPointer<OpenformWindow> &window, QWidget *owner,
+                             ExternalFontsState &state, UiServices &ui, ProgramStarter *starter,
+                             const OpenformConfig &config)
 {
-    QPointer<OpenformWindow> &window = theWindow();
     if (!window) {
         window = new OpenformWindow(state, ui, viewitWith(starter, ui), config, owner);
         window->show();
@@ -428,25 +419,6 @@ OpenformWindow *showOpenform(QWidget *owner, ExternalFontsState &state, UiServic
     window->raise();
     window->activateWindow();
     return window;
-}
-
-ExternalFontsState &externalFontsState()
-{
-    static ExternalFontsState state;
-    return state;
-}
-
-OpenformWindow *showOpenform(QWidget *owner, UiServices &ui)
-{
-    const ProgramPaths &paths = programInfo().paths;
-    static SystemProgramStarter starter(paths.folder);
-    return showOpenform(owner, externalFontsState(), ui, &starter,
-                        {paths.settingsFile, paths.resourceFolder, {}, {}});
-}
-
-OpenformWindow *openOpenform()
-{
-    return theWindow();
 }
 
 } // namespace gv

@@ -2,6 +2,7 @@
 
 #include "external/openform.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -85,18 +86,11 @@ private:
     QCheckBox *m_check1 = nullptr;
 };
 
-// Shows the External Fonts window, creating it and running its load steps when none is
-// open, or brings the open one to the front. `owner` is the main window: the External Fonts
-// window never outlives it.
-OpenformWindow *showOpenform(QWidget *owner, ExternalFontsState &state, UiServices &ui,
-                             ProgramStarter *starter, const OpenformConfig &config);
-// The same for the main window's File menu: with the program's settings file and folder
-// (programinfo.h), the External Fonts state that lives for the whole run, and the system's
-// program starter.
-OpenformWindow *showOpenform(QWidget *owner, UiServices &ui);
-// The External Fonts state of the program's run.
-ExternalFontsState &externalFontsState();
-// The window that is open, or nullptr.
-OpenformWindow *openOpenform();
+// Shows the External Fonts window that `window` holds and brings it to the front; when it
+// holds none, creates one, runs its load steps and keeps it there. One window at a time for
+// each holder. `owner` is the main window: the External Fonts window never outlives it.
+OpenformWindow *showOpenform(QPointer<OpenformWindow> &window, QWidget *owner,
+                             ExternalFontsState &state, UiServices &ui, ProgramStarter *starter,
+                             const OpenformConfig &config);
 
 } // namespace gv

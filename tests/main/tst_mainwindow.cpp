@@ -3,7 +3,6 @@
 #include "main/mainlayout.h"
 #include "main/mainwindow.h"
 #include "main/picturebox.h"
-#include "main/programinfo.h"
 
 #include "font/display.h"
 #include "platform/base/twips.h"
@@ -18,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -121,7 +121,7 @@ private slots:
     void listBoxAddsInOneStepAsOneByOne_data();
     void listBoxAddsInOneStepAsOneByOne();
     void startupDrawsOnce();
-    void programTextsAndPaths();
+    void helpFileComesFromTheProgramPaths();
     void windowCarriesProgramIcon();
     void pictureBoxesShowWhiteWhereNothingIsDrawn();
     void controls_data();
@@ -283,22 +283,18 @@ void TestMainWindow::startupDrawsOnce()
     QCOMPARE(image, white);
 }
 
-void TestMainWindow::programTextsAndPaths()
+void TestMainWindow::helpFileComesFromTheProgramPaths()
 {
+    // The window reads the help file that the paths it was given name, nothing else.
     Fixture f;
-    const ProgramInfo &info = programInfo();
-    QCOMPARE(info.productTitle, QStringLiteral("Glyvarin v2.1"));
-    QCOMPARE(info.buildDate, QStringLiteral("(13-Apr-97)"));
-    const QString folder = QStringLiteral(GLYVARIN_BIN_DIR "/");
-    QCOMPARE(QFileInfo(info.paths.folder).canonicalFilePath(),
-             QFileInfo(folder).canonicalFilePath());
-    QVERIFY(info.paths.folder.endsWith(u'/'));
-    QCOMPARE(info.paths.helpFile, info.paths.folder + QStringLiteral("tst_mainwindow.hlp"));
-    QCOMPARE(info.paths.settingsFile, info.paths.folder + QStringLiteral("tst_mainwindow.ini"));
-    // A build tree keeps the resource file beside the program, and dialogs start there.
-    QVERIFY(!info.paths.perUser);
-    QCOMPARE(info.paths.resourceFolder, info.paths.folder);
-    QCOMPARE(info.paths.startFolder, info.paths.folder);
+    QFile help(f.paths.helpFile);
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.write("<p>The help of this very program.</p>");
+    help.close();
+    QVERIFY(f.show());
+    QTest::keyClick(f.window.focusWidget(), Qt::Key_F1);
+    QVERIFY(openHelpWindow());
+    QCOMPARE(openHelpWindow()->text(), QStringLiteral("The help of this very program."));
 }
 
 void TestMainWindow::pictureBoxesShowWhiteWhereNothingIsDrawn()
@@ -1194,9 +1190,9 @@ void TestMainWindow::helpCommandSendsF1WithoutWaiting()
     // Sent, not yet handled.
     QCOMPARE(openHelpWindow(), nullptr);
     QTRY_VERIFY(openHelpWindow());
-    // The tests run as another program, whose help file does not exist.
+    // The fixture's program folder holds no help file.
     const QString text = openHelpWindow()->text();
-    QVERIFY2(text.contains(programInfo().paths.helpFile), qPrintable(text));
+    QVERIFY2(text.contains(f.paths.helpFile), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("File not found")), qPrintable(text));
 }
 
@@ -1207,7 +1203,7 @@ void TestMainWindow::f1OpensHelpFromAControl()
     f.window.samplebox()->setFocus();
     QTest::keyClick(f.window.samplebox(), Qt::Key_F1);
     QVERIFY(openHelpWindow());
-    QVERIFY(openHelpWindow()->text().contains(QStringLiteral("tst_mainwindow.hlp")));
+    QVERIFY(openHelpWindow()->text().contains(f.paths.helpFile));
 }
 
 void TestMainWindow::helpWindowOpensOverTheMainWindowAndCloses_data()

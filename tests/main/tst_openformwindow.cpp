@@ -1,9 +1,9 @@
 #include "main/mainwindow.h"
 #include "main/openformwindow.h"
-#include "main/programinfo.h"
 #include "platform/desktop/programstarter.h"
 #include "platform/desktop/uiservices.h"
 #include "support/files.h"
+#include "support/mainwindowfixture.h"
 #include "support/recordingprogramstarter.h"
 #include "support/scripteduiservices.h"
 
@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -72,6 +73,7 @@ private:
     QString m_settings;
     QByteArray m_saved;
     std::unique_ptr<QWidget> m_owner;
+    QPointer<OpenformWindow> m_window; // the one that show() shows
     ExternalFontsState m_state;
     ScriptedUiServices m_ui;
     RecordingProgramStarter m_starter;
@@ -99,7 +101,7 @@ void TestOpenformWindow::init()
 void TestOpenformWindow::cleanup()
 {
     m_owner.reset(); // takes an open External Fonts window with it
-    QVERIFY(!openOpenform());
+    QVERIFY(!m_window);
 }
 
 OpenformWindow *TestOpenformWindow::show(const QStringList &driveRoots)
@@ -107,15 +109,14 @@ OpenformWindow *TestOpenformWindow::show(const QStringList &driveRoots)
     QStringList roots = driveRoots;
     roots.replaceInStrings(QStringLiteral("<dir>"), m_dir->path());
     OpenformWindow *window =
-        showOpenform(m_owner.get(), m_state, m_ui, &m_starter,
+        showOpenform(m_window, m_owner.get(), m_state, m_ui, &m_starter,
                      {m_settings, m_dir->path() + QStringLiteral("/prog/"), m_dir->path(), roots});
     return window;
 }
 
 QWidget *TestOpenformWindow::child(const char *name) const
 {
-    OpenformWindow *window = openOpenform();
-    return window ? window->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
+    return m_window ? m_window->findChild<QWidget *>(QString::fromLatin1(name)) : nullptr;
 }
 
 void TestOpenformWindow::controls_data()
@@ -464,7 +465,7 @@ void TestOpenformWindow::oneWindowAtATime()
     QCOMPARE(show()->logic().folders().path(), m_dir->path());
 
     first->close();
-    QTRY_VERIFY(!openOpenform());
+    QTRY_VERIFY(!m_window);
     OpenformWindow *second = show();
     QVERIFY(second);
     // Loaded anew from the settings file, which the close wrote.
@@ -493,7 +494,7 @@ void TestOpenformWindow::closingSavesTheFolder()
         QVERIFY(window->close());
     else
         window->thebutton(Openform::CloseButton)->click();
-    QTRY_VERIFY(!openOpenform());
+    QTRY_VERIFY(!m_window);
     QCOMPARE(test::fileBytes(m_settings), "; mine\n[Settings]\nDir=" + path.toLocal8Bit() + "\n");
 }
 
@@ -536,30 +537,38 @@ void TestOpenformWindow::endingTheProgramDoesNotSave()
 
 void TestOpenformWindow::mainWindowMenuShowsIt()
 {
-    ScriptedUiServices ui;
-    auto main = std::make_unique<MainWindow>(ui);
+    // A main window whose program folder is the test's: its settings file is m_settings, and
+    // the External Fonts state and the starter are the test's too.
+    auto main = std::make_unique<MainWindow>(
+        ProgramServices{test::programPathsIn(m_dir->path()), m_ui, m_starter, m_state});
     main->show();
-    const QString settings = programInfo().paths.settingsFile;
-    const bool existed = QFileInfo::exists(settings);
-    const QByteArray before = test::fileBytes(settings);
 
     QAction *external = main->findChild<QAction *>(QStringLiteral("mnuExternal"));
     QVERIFY(external);
     external->trigger();
-    OpenformWindow *window = openOpenform();
+    QPointer<OpenformWindow> window = main->findChild<OpenformWindow *>(QStringLiteral("Openform"));
     QVERIFY(window);
     QVERIFY(window->isVisible());
     QCOMPARE(window->parentWidget(), main.get());
     QVERIFY(window->isWindow());
     QCOMPARE(window->windowIcon().cacheKey(), main->windowIcon().cacheKey());
     external->trigger();
-    QCOMPARE(openOpenform(), window);
+    QCOMPARE(main->findChildren<OpenformWindow *>(), QList<OpenformWindow *>{window});
+
+    // Loaded from the program's settings file into the run's state; viewing goes through the
+    // program's starter, with the resource file in the program folder.
+    QCOMPARE(window->logic().folders().path(), m_fonts);
+    QCOMPARE(m_state.currentDir, m_fonts + u'/');
+    window->thebutton(Openform::OpenButton)->click();
+    QCOMPARE(m_state.currentFile, QStringLiteral("a.ttf"));
+    QCOMPARE(m_starter.calls.size(), 1u);
+    QCOMPARE(m_starter.calls[0].commandLine,
+             QStringLiteral("fontview ") + m_dir->path() + QStringLiteral("/Testfont.fon"));
 
     // The program ends with the window open: the settings file stays as it was.
     main.reset();
-    QVERIFY(!openOpenform());
-    QCOMPARE(QFileInfo::exists(settings), existed);
-    QCOMPARE(test::fileBytes(settings), before);
+    QVERIFY(!window);
+    QCOMPARE(test::fileBytes(m_settings), m_saved);
 }
 
 QTEST_MAIN(TestOpenformWindow)

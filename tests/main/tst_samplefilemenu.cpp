@@ -1,6 +1,5 @@
 #include "main/mainwindow.h"
 #include "main/picturebox.h"
-#include "main/programinfo.h"
 #include "main/qtfiledialog.h"
 
 #include "collection/samplefile.h"
@@ -49,6 +48,7 @@ private slots:
     void saveAsThenOpenThroughTheFileMenu();
     void failedOpenLeavesTheWindowAsItWas();
     void cancelShowsAndChangesNothing();
+    void installedCopyStartsDialogsAtHome();
 
 private:
     QTemporaryDir m_dir;
@@ -62,7 +62,9 @@ void TestSampleFileMenu::cleanup()
 void TestSampleFileMenu::theWindowHasQtsDialog()
 {
     ScriptedUiServices ui;
-    MainWindow window(ui);
+    RecordingProgramStarter starter;
+    ExternalFontsState externalFonts;
+    MainWindow window({test::programPathsIn(m_dir.path()), ui, starter, externalFonts});
     QVERIFY(dynamic_cast<QtFileDialog *>(&window.dialogcontrol()));
 }
 
@@ -81,8 +83,7 @@ void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
     const QString path = m_dir.filePath(QStringLiteral("pair.gvs"));
     QCOMPARE(test::fileBytes(path), writeSampleFile(saved));
     QCOMPARE(f.dialog->shown.at(0).action, 2);
-    QCOMPARE(f.dialog->shown.at(0).initDir, programInfo().paths.folder);
-    QCOMPARE(programInfo().paths.folder, QCoreApplication::applicationDirPath() + u'/');
+    QCOMPARE(f.dialog->shown.at(0).initDir, f.paths.startFolder);
 
     // Clear All (answered Yes), then Open brings the samples back as texts and redraws.
     w.collectionbutton(2)->click();
@@ -145,6 +146,32 @@ void TestSampleFileMenu::cancelShowsAndChangesNothing()
     QCOMPARE(f.ui.messages.size(), messages);
     QCOMPARE(w.sampleTable(), before);
     QVERIFY(!QFile::exists(m_dir.filePath(QStringLiteral("last.gvs"))));
+}
+
+void TestSampleFileMenu::installedCopyStartsDialogsAtHome()
+{
+    // A program folder that cannot be written: the dialogs start in the user's home folder,
+    // which the paths the window is given name, not in the program folder.
+    UserFolders user;
+    user.home = m_dir.filePath(QStringLiteral("home"));
+    user.configHome = user.home + QStringLiteral("/.config");
+    user.cacheHome = user.home + QStringLiteral("/.cache");
+    const ProgramPaths paths = ProgramPaths::locate(m_dir.filePath(QStringLiteral("bin/glyvarin")),
+                                                    user, [](const QString &) { return false; });
+    QCOMPARE(paths.startFolder, user.home + u'/');
+    ScriptedUiServices ui;
+    RecordingProgramStarter starter;
+    ExternalFontsState externalFonts;
+    MainWindow window({paths, ui, starter, externalFonts});
+    auto dialog = std::make_unique<ScriptedFileDialog>();
+    ScriptedFileDialog &shown = *dialog;
+    window.setDialogcontrol(std::move(dialog));
+
+    for (const char *entry : {"mnuSaveas", "mnuOpen"})
+        window.findChild<QAction *>(QLatin1String(entry))->trigger();
+    QCOMPARE(shown.shown.size(), std::size_t(2));
+    for (const auto &dialogShown : shown.shown)
+        QCOMPARE(dialogShown.initDir, user.home + u'/');
 }
 
 QTEST_MAIN(TestSampleFileMenu)
