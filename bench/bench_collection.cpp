@@ -23,6 +23,7 @@
 #include "platform/gdi/text.h"
 #include "platform/print/pageprinter.h"
 #include "platform/print/printdialog.h"
+#include "support/mainwindowcontrols.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -154,7 +155,7 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
         state.SkipWithError("the window was not shown");
         return;
     }
-    QListWidget *list = window.list1();
+    QListWidget *list = gv::test::list1(window);
     QStringList faces;
     for (int i = 0; i < list->count(); ++i)
         faces << list->item(i)->text();
@@ -162,9 +163,9 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
     list->setCurrentRow(0); // draws the preview and the page once
 
     PaintCounter counter;
-    window.picture1()->installEventFilter(&counter);
-    window.picture3()->installEventFilter(&counter);
-    QLineEdit *sizebox = window.fontsizebox()->lineEdit();
+    gv::test::picture1(window)->installEventFilter(&counter);
+    gv::test::picture3(window)->installEventFilter(&counter);
+    QLineEdit *sizebox = gv::test::fontsizebox(window)->lineEdit();
     sizebox->setFocus();
     sizebox->end(false);
     QCoreApplication::processEvents();
@@ -186,10 +187,10 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
         }
     }
     state.counters["actions"] = window.displayActionCount() - actionsBefore;
-    state.counters["page_px"] = window.picture1()->surface().size().width();
-    state.counters["preview_px"] = window.picture3()->surface().size().width();
-    if (window.picture1()->surface().size().width() != pageWidth() ||
-        window.picture3()->surface().size() != previewSurfaceSize())
+    state.counters["page_px"] = gv::test::picture1(window)->surface().size().width();
+    state.counters["preview_px"] = gv::test::picture3(window)->surface().size().width();
+    if (gv::test::picture1(window)->surface().size().width() != pageWidth() ||
+        gv::test::picture3(window)->surface().size() != previewSurfaceSize())
         state.SkipWithError("the window's picture boxes are not at the widths measured for");
     window.close();
 }

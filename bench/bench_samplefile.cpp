@@ -16,10 +16,12 @@
 
 namespace {
 
-class NoWindow : public gv::SampleFileWindow
+class NoWindow : public gv::CollectionWindow
 {
 public:
     void clearPage() override {}
+    void clearPreviewLine() override {}
+    void focusFontList() override {}
     void setSpacingText(const QString &) override {}
     void setWidthText(const QString &) override {}
     void preview() override {}

@@ -23,7 +23,7 @@ struct SampleSettings
     SampleTable::Row toRow() const;
 };
 
-// What the collection commands ask of the main window once the table has changed.
+// What the collection commands and Open ask of the main window once the table has changed.
 class CollectionWindow
 {
 public:
@@ -34,6 +34,9 @@ public:
     virtual void clearPage() = 0;
     virtual void clearPreviewLine() = 0;
     virtual void focusFontList() = 0;
+    // Sets the text of Spacingbox, Widthbox; their change events run as for the user's.
+    virtual void setSpacingText(const QString &text) = 0;
+    virtual void setWidthText(const QString &text) = 0;
 };
 
 // The collection buttons and the Sampler menu entries, by button index.

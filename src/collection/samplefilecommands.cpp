@@ -12,7 +12,7 @@
 namespace gv {
 
 SampleFileCommands::SampleFileCommands(SampleTable &table, FileDialog &dialog, UiServices &ui,
-                                       SampleFileWindow &window, QString programFolder)
+                                       CollectionWindow &window, QString programFolder)
     : m_table(table), m_dialog(dialog), m_ui(ui), m_window(window),
       m_programFolder(std::move(programFolder))
 {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collection/commands.h"
+
 #include <QString>
 
 namespace gv {
@@ -7,20 +9,6 @@ namespace gv {
 class FileDialog;
 class SampleTable;
 class UiServices;
-
-// What Open changes in the main window besides the table.
-class SampleFileWindow
-{
-public:
-    virtual ~SampleFileWindow() = default;
-    // Blanks the collection page (Picture1).
-    virtual void clearPage() = 0;
-    // Sets the text of Spacingbox, Widthbox; their change events run as for the user's.
-    virtual void setSpacingText(const QString &text) = 0;
-    virtual void setWidthText(const QString &text) = 0;
-    // Redraws the collection page from the table.
-    virtual void preview() = 0;
-};
 
 // File, Save As and File, Open: the collection to and from a sample file (.gvs) chosen in
 // the window's file dialog. Failures are shown with their standard text; a Cancel never.
@@ -35,7 +23,7 @@ public:
 
     // `programFolder` is where both dialogs start.
     SampleFileCommands(SampleTable &table, FileDialog &dialog, UiServices &ui,
-                       SampleFileWindow &window, QString programFolder);
+                       CollectionWindow &window, QString programFolder);
 
     // Each returns the error number the command ended with: 0, 32755 for a Cancel in the
     // dialog (not shown), or the number it reported.
@@ -53,7 +41,7 @@ private:
     SampleTable &m_table;
     FileDialog &m_dialog;
     UiServices &m_ui;
-    SampleFileWindow &m_window;
+    CollectionWindow &m_window;
     QString m_programFolder;
 };
 

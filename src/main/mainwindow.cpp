@@ -1,7 +1,6 @@
 #include "mainwindow.h"
 
 #include "checkbox.h"
-#include "collectionview.h"
 #include "helpwindow.h"
 #include "listbox.h"
 #include "openformwindow.h"
@@ -62,6 +61,31 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption)
     return label;
 }
 
+// Check box values as the collection stores them: 0 unchecked, 1 checked, 2 grayed.
+int checkBoxValue(const QCheckBox *box)
+{
+    switch (box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+Qt::CheckState checkStateFor(int value)
+{
+    switch (value) {
+    case 1:
+        return Qt::Checked;
+    case 2:
+        return Qt::PartiallyChecked;
+    default:
+        return Qt::Unchecked;
+    }
+}
+
 } // namespace
 
 MainWindow::MainWindow(const ProgramServices &services, QWidget *parent)
@@ -78,7 +102,6 @@ MainWindow::MainWindow(const ProgramServices &services, QWidget *parent)
     if (QApplication::windowIcon().isNull())
         setWindowIcon(programIcon());
     buildControls();
-    m_collectionView = std::make_unique<CollectionView>(*this, m_sampleTable);
     m_printing = std::make_unique<DesktopPrinting>(this);
     m_dialogcontrol = std::make_unique<QtFileDialog>(this);
     buildMenus();
@@ -161,6 +184,9 @@ void MainWindow::buildControls()
     m_vscroll1 = new QScrollBar(Qt::Vertical, client);
     m_vscroll1->setObjectName(QStringLiteral("VScroll1"));
     m_vscroll1->setFocusPolicy(Qt::StrongFocus);
+    // One step, small or large, is one unit of 1000 twips.
+    m_vscroll1->setSingleStep(1);
+    m_vscroll1->setPageStep(1);
     // The bar's range counts steps of the page, not a visible share of it.
     auto *thumbStyle = new FixedThumbStyle;
     thumbStyle->setParent(m_vscroll1);
@@ -598,40 +624,109 @@ void MainWindow::showHelp()
     m_help->open();
 }
 
-// --- Filled in by the collection and the External Fonts window ---
+// --- What the collection asks of the window ---
 
 void MainWindow::preview()
 {
-    m_collectionView->preview();
+    gv::preview(m_sampleTable, m_widthbox->text(), m_spacingbox->text(), m_twipsPerPixel, *this);
 }
+
+void MainWindow::clearPage()
+{
+    m_picture1->surface().clear();
+}
+
+void MainWindow::clearPreviewLine()
+{
+    m_picture3->surface().clear();
+}
+
+void MainWindow::focusFontList()
+{
+    m_list1->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::setSpacingText(const QString &text)
+{
+    m_spacingbox->setText(text);
+}
+
+void MainWindow::setWidthText(const QString &text)
+{
+    m_widthbox->setText(text);
+}
+
+void MainWindow::setPageHeight(float twips)
+{
+    m_picture1->resize(m_picture1->width(), twipsToPixels(twips, m_twipsPerPixel));
+}
+
+void MainWindow::setScrollMax(int max)
+{
+    m_scrollMax = max;
+    // A shrinking range moves the value, which raises Change and moves the page.
+    m_vscroll1->setRange(0, scrollBarMaximum(max));
+}
+
+DrawingSurface &MainWindow::surface()
+{
+    return m_picture1->surface();
+}
+
+void MainWindow::selectFontListEntry(int index)
+{
+    if (index >= 0 && index < m_list1->count()) {
+        m_list1->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+        // The picked face is shown, wherever in the long list it stands.
+        m_list1->scrollToItem(m_list1->item(index));
+    } else {
+        m_list1->clearSelection();
+        m_list1->setCurrentRow(-1);
+    }
+}
+
+void MainWindow::setPropOption(int option, int value)
+{
+    m_propOption.at(option)->setCheckState(checkStateFor(value));
+}
+
+void MainWindow::setSizeText(const QString &text)
+{
+    m_fontsizebox->setEditText(text);
+}
+
+SampleSettings MainWindow::currentSettings() const
+{
+    SampleSettings s;
+    const QList<QListWidgetItem *> selected = m_list1->selectedItems();
+    if (!selected.isEmpty()) {
+        s.faceName = selected.first()->text();
+        s.listIndex = m_list1->row(selected.first());
+    }
+    s.sizeText = m_fontsizebox->currentText();
+    s.bold = checkBoxValue(m_propOption[0]);
+    s.underline = checkBoxValue(m_propOption[1]);
+    s.italic = checkBoxValue(m_propOption[2]);
+    s.sampleText = m_samplebox->text();
+    return s;
+}
+
+void MainWindow::scrollTo(int value)
+{
+    const int top = twipsToPixels(pageTopTwips(value), m_twipsPerPixel);
+    m_picture1->move(m_picture1->x(), m_picture2->contentsRect().top() + top);
+}
+
+// --- Commands and events ---
 
 void MainWindow::setDialogcontrol(std::unique_ptr<FileDialog> dialog)
 {
     m_dialogcontrol = std::move(dialog);
 }
 
-namespace {
-
-// What Open changes on this window besides the table.
-class SampleFileTarget : public SampleFileWindow
-{
-public:
-    explicit SampleFileTarget(MainWindow &window) : m_window(window) {}
-    void clearPage() override { m_window.collectionView().clearPage(); }
-    void setSpacingText(const QString &text) override { m_window.spacingbox()->setText(text); }
-    void setWidthText(const QString &text) override { m_window.widthbox()->setText(text); }
-    void preview() override { m_window.collectionView().preview(); }
-
-private:
-    MainWindow &m_window;
-};
-
-} // namespace
-
 void MainWindow::mnuOpenClick()
 {
-    SampleFileTarget target(*this);
-    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target, m_paths.startFolder).open();
+    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, *this, m_paths.startFolder).open();
 }
 
 void MainWindow::mnuExternalClick()
@@ -642,8 +737,7 @@ void MainWindow::mnuExternalClick()
 
 void MainWindow::mnuSaveasClick()
 {
-    SampleFileTarget target(*this);
-    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, target, m_paths.startFolder).saveAs();
+    SampleFileCommands(m_sampleTable, *m_dialogcontrol, m_ui, *this, m_paths.startFolder).saveAs();
 }
 
 void MainWindow::mnuPrintClick()
@@ -654,8 +748,7 @@ void MainWindow::mnuPrintClick()
 
 void MainWindow::collectionbuttonClick(int index)
 {
-    runCollectionCommand(index, m_sampleTable, m_collectionView->currentSettings(), m_ui,
-                         *m_collectionView);
+    runCollectionCommand(index, m_sampleTable, currentSettings(), m_ui, *this);
 }
 
 void MainWindow::collectionbuttonMouseMove(int index)
@@ -670,18 +763,18 @@ void MainWindow::picture1MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers
     Q_UNUSED(button);
     Q_UNUSED(modifiers);
     const float yTwips = static_cast<float>(pos.y()) * m_twipsPerPixel;
-    pickSample(m_sampleTable, yTwips, m_twipsPerPixel, m_pickedRow, *m_collectionView, m_ui);
+    pickSample(m_sampleTable, yTwips, m_twipsPerPixel, m_pickedRow, *this, m_ui);
 }
 
 void MainWindow::vscroll1Change()
 {
-    m_collectionView->scrollTo(m_vscroll1->value());
+    scrollTo(m_vscroll1->value());
 }
 
 void MainWindow::vscroll1Scroll()
 {
     // While the thumb is dragged the position leads the value.
-    m_collectionView->scrollTo(m_vscroll1->sliderPosition());
+    scrollTo(m_vscroll1->sliderPosition());
 }
 
 } // namespace gv

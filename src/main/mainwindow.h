@@ -1,5 +1,7 @@
 #pragma once
 
+#include "collection/collectionpage.h"
+#include "collection/commands.h"
 #include "collection/sampletable.h"
 #include "font/display.h"
 #include "listbox.h"
@@ -27,7 +29,6 @@ class QScrollBar;
 
 namespace gv {
 
-class CollectionView;
 class DesktopPrinting;
 class FileDialog;
 class HelpWindow;
@@ -51,8 +52,16 @@ struct ProgramServices
 
 // The main window, fontf: the font list, size and style controls, the preview line and the
 // collection view, with the File, Sampler, About and Help menus. It turns the controls'
-// events into calls; the drawing itself lives in the font and collection code.
-class MainWindow : public QMainWindow
+// events into calls; the drawing itself lives in the font and collection code, which reaches
+// the window's controls through the interfaces it implements: the page is Picture1 inside
+// its frame Picture2, moved by VScroll1; the commands clear Picture1 and Picture3 and move
+// the focus to List1; picking writes into List1, PropOption and Fontsizebox, whose own events
+// then run the Display action. The controls are known by their object names (List1,
+// Fontsizebox, ...), as accessibility tools and tests find them.
+class MainWindow : public QMainWindow,
+                   private CollectionWindow,
+                   private CollectionPage,
+                   private PickTarget
 {
     Q_OBJECT
 public:
@@ -69,8 +78,9 @@ public:
     SampleTable &sampleTable() { return m_sampleTable; }
     // The row the last click on the collection page picked.
     std::int16_t pickedRow() const { return m_pickedRow; }
-    // The collection page and commands on this window's controls.
-    CollectionView &collectionView() { return *m_collectionView; }
+    // The scroll bar's maximum as last set (n - 3, negative for short collections); the bar
+    // itself shows the range 0 to at least 0.
+    int scrollMax() const { return m_scrollMax; }
     // The file dialog of Open and Save As (dialogcontrol): one for the window's life, so
     // each dialog starts with the name chosen last in either. Tests put a scripted one in.
     FileDialog &dialogcontrol() { return *m_dialogcontrol; }
@@ -80,20 +90,6 @@ public:
     // runs its closing steps. Tests put a recorder here.
     void setEndProgram(std::function<void()> endProgram) { m_endProgram = std::move(endProgram); }
 
-    // The controls, for the handlers that other parts of the program add.
-    QListWidget *list1() const { return m_list1; }
-    QComboBox *fontsizebox() const { return m_fontsizebox; }
-    QCheckBox *propOption(int index) const { return m_propOption.at(index); }
-    QLineEdit *widthbox() const { return m_widthbox; }
-    QLineEdit *spacingbox() const { return m_spacingbox; }
-    QLineEdit *samplebox() const { return m_samplebox; }
-    QPushButton *displaybutton() const { return m_displaybutton; }
-    QPushButton *collectionbutton(int index) const { return m_collectionbutton.at(index); }
-    QLabel *instructions() const { return m_instructions; }
-    PictureBox *picture1() const { return m_picture1; }
-    PictureBox *picture2() const { return m_picture2; }
-    PictureBox *picture3() const { return m_picture3; }
-    QScrollBar *vscroll1() const { return m_vscroll1; }
     // Twips per pixel of the screen the window was laid out for.
     float twipsPerPixel() const { return m_twipsPerPixel; }
 
@@ -129,8 +125,30 @@ private:
     void showHelp();
     void endProgram();
 
+    // CollectionWindow
+    void preview() override;
+    void clearPage() override;
+    void clearPreviewLine() override;
+    void focusFontList() override;
+    void setSpacingText(const QString &text) override;
+    void setWidthText(const QString &text) override;
+
+    // CollectionPage
+    void setPageHeight(float twips) override;
+    void setScrollMax(int max) override;
+    DrawingSurface &surface() override;
+
+    // PickTarget
+    void selectFontListEntry(int index) override;
+    void setPropOption(int option, int value) override;
+    void setSizeText(const QString &text) override;
+
+    // The settings that Add stores, as the controls hold them now.
+    SampleSettings currentSettings() const;
+    // Places the page inside its frame: top = -1000 x value twips.
+    void scrollTo(int value);
+
     // Commands and events that the collection and the External Fonts window fill in.
-    void preview();
     void mnuOpenClick();
     void mnuExternalClick();
     void mnuSaveasClick();
@@ -166,7 +184,7 @@ private:
 
     SampleTable m_sampleTable;
     std::int16_t m_pickedRow = 0;
-    std::unique_ptr<CollectionView> m_collectionView;
+    int m_scrollMax = 0;
     std::unique_ptr<DesktopPrinting> m_printing;
     std::unique_ptr<FileDialog> m_dialogcontrol;
 

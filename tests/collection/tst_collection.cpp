@@ -27,6 +27,8 @@ public:
     void clearPage() override { m_log << QStringLiteral("clearPage"); }
     void clearPreviewLine() override { m_log << QStringLiteral("clearPreviewLine"); }
     void focusFontList() override { m_log << QStringLiteral("focus"); }
+    void setSpacingText(const QString &text) override { m_log << "Spacingbox " + text; }
+    void setWidthText(const QString &text) override { m_log << "Widthbox " + text; }
 
 private:
     QStringList &m_log;

@@ -62,13 +62,15 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
 }
 
 // What Open does to the main window, in order, with the collection's size at each step.
-class RecordingWindow : public SampleFileWindow
+class RecordingWindow : public CollectionWindow
 {
 public:
     explicit RecordingWindow(const SampleTable &table) : m_table(table) {}
     QStringList log;
 
     void clearPage() override { log << QStringLiteral("clear %1").arg(m_table.collectionSize()); }
+    void clearPreviewLine() override { log << QStringLiteral("clearPreviewLine"); }
+    void focusFontList() override { log << QStringLiteral("focus"); }
     void setSpacingText(const QString &text) override { log << "Spacingbox " + text; }
     void setWidthText(const QString &text) override { log << "Widthbox " + text; }
     void preview() override { log << QStringLiteral("preview %1").arg(m_table.collectionSize()); }

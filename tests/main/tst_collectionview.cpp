@@ -1,4 +1,3 @@
-#include "main/collectionview.h"
 #include "main/mainwindow.h"
 #include "main/picturebox.h"
 
@@ -29,6 +28,7 @@
 #include <cmath>
 
 using namespace gv;
+using namespace gv::test;
 
 namespace {
 
@@ -39,25 +39,25 @@ struct Fixture : test::MainWindowFixture
                      Qt::CheckState underline, Qt::CheckState italic, const QString &sample)
     {
         if (listIndex < 0)
-            window.list1()->clearSelection();
+            list1(window)->clearSelection();
         else
-            window.list1()->setCurrentRow(listIndex);
-        window.fontsizebox()->setEditText(size);
-        window.propOption(0)->setCheckState(bold);
-        window.propOption(1)->setCheckState(underline);
-        window.propOption(2)->setCheckState(italic);
-        window.samplebox()->setText(sample);
+            list1(window)->setCurrentRow(listIndex);
+        fontsizebox(window)->setEditText(size);
+        propOption(window, 0)->setCheckState(bold);
+        propOption(window, 1)->setCheckState(underline);
+        propOption(window, 2)->setCheckState(italic);
+        samplebox(window)->setText(sample);
     }
 
-    void click(int button) { window.collectionbutton(button)->click(); }
+    void click(int button) { collectionbutton(window, button)->click(); }
 
     // The page's top inside its frame, in pixels.
-    int pageTop() const { return window.picture1()->y() - window.picture2()->contentsRect().top(); }
+    int pageTop() const { return picture1(window)->y() - picture2(window)->contentsRect().top(); }
 
     // Clicks the page at a pixel row of the page.
     void clickPage(int y, Qt::MouseButton button = Qt::LeftButton)
     {
-        QTest::mouseClick(window.picture1(), button, Qt::NoModifier, QPoint(20, y));
+        QTest::mouseClick(picture1(window), button, Qt::NoModifier, QPoint(20, y));
     }
 };
 
@@ -66,10 +66,10 @@ void fillCollection(MainWindow &w, int rows)
 {
     SampleTable &table = w.sampleTable();
     for (int r = 0; r < rows; ++r)
-        table.setRow(r, {Cell(w.list1()->item(r % 3)->text()), Cell("10"), Cell(std::int16_t(0)),
+        table.setRow(r, {Cell(list1(w)->item(r % 3)->text()), Cell("10"), Cell(std::int16_t(0)),
                          Cell(std::int16_t(0)), Cell(std::int16_t(0)), Cell(std::int16_t(r % 3)),
                          Cell(QStringLiteral("Row %1").arg(r))});
-    w.displaybutton()->click();
+    displaybutton(w)->click();
 }
 
 // Turns the mouse wheel by `notches` (positive: away from the user) over a point of a
@@ -123,15 +123,15 @@ void TestCollectionView::startUpLeavesOneBlankRow()
     Fixture f;
     MainWindow &w = f.window;
     // Start-up's Display action ran preview: one blank row, maximum -3 shown as 0.
-    QCOMPARE(w.picture1()->height(), 50);
-    QCOMPARE(w.collectionView().scrollMax(), -3);
-    QCOMPARE(w.vscroll1()->minimum(), 0);
-    QCOMPARE(w.vscroll1()->maximum(), 0);
-    QCOMPARE(w.vscroll1()->singleStep(), 1);
-    QCOMPARE(w.vscroll1()->pageStep(), 1);
+    QCOMPARE(picture1(w)->height(), 50);
+    QCOMPARE(w.scrollMax(), -3);
+    QCOMPARE(vscroll1(w)->minimum(), 0);
+    QCOMPARE(vscroll1(w)->maximum(), 0);
+    QCOMPARE(vscroll1(w)->singleStep(), 1);
+    QCOMPARE(vscroll1(w)->pageStep(), 1);
     QCOMPARE(f.pageTop(), 0);
     QCOMPARE(w.pickedRow(), std::int16_t(0));
-    QVERIFY(!test::hasInk(w.picture1()->surface().image(), 0, 50));
+    QVERIFY(!test::hasInk(picture1(w)->surface().image(), 0, 50));
 }
 
 void TestCollectionView::addStoresTheControlsAndRedraws()
@@ -139,13 +139,13 @@ void TestCollectionView::addStoresTheControlsAndRedraws()
     Fixture f;
     QVERIFY(f.show());
     MainWindow &w = f.window;
-    QVERIFY(w.list1()->count() >= 3);
+    QVERIFY(list1(w)->count() >= 3);
     f.setControls(2, "20", Qt::Checked, Qt::Unchecked, Qt::PartiallyChecked, "Quartz glyph");
     f.click(0);
 
     const SampleTable &table = w.sampleTable();
     QCOMPARE(table.collectionSize(), 1);
-    QCOMPARE(table.cell(0, Column::Face).text(), w.list1()->item(2)->text());
+    QCOMPARE(table.cell(0, Column::Face).text(), list1(w)->item(2)->text());
     QCOMPARE(table.cell(0, Column::Size).text(), QStringLiteral("20"));
     QCOMPARE(table.cell(0, Column::Bold), Cell(std::int16_t(1)));
     QCOMPARE(table.cell(0, Column::Underline), Cell(std::int16_t(0)));
@@ -154,10 +154,10 @@ void TestCollectionView::addStoresTheControlsAndRedraws()
     QCOMPARE(table.cell(0, Column::Sample).text(), QStringLiteral("Quartz glyph"));
 
     // The page grew by a row and shows the sample.
-    QCOMPARE(w.picture1()->height(), 100);
-    QCOMPARE(w.collectionView().scrollMax(), -2);
-    QVERIFY(test::hasInk(w.picture1()->surface().image(), 0, 50));
-    QCOMPARE(QApplication::focusWidget(), w.list1());
+    QCOMPARE(picture1(w)->height(), 100);
+    QCOMPARE(w.scrollMax(), -2);
+    QVERIFY(test::hasInk(picture1(w)->surface().image(), 0, 50));
+    QCOMPARE(QApplication::focusWidget(), list1(w));
 }
 
 void TestCollectionView::commandsRunFromButtonsAndMenu_data()
@@ -187,24 +187,24 @@ void TestCollectionView::commandsRunFromButtonsAndMenu()
         run(0);
     }
     QCOMPARE(w.sampleTable().collectionSize(), 3);
-    const QString first = w.list1()->item(0)->text();
-    const QString third = w.list1()->item(2)->text();
-    w.samplebox()->setFocus();
+    const QString first = list1(w)->item(0)->text();
+    const QString third = list1(w)->item(2)->text();
+    samplebox(w)->setFocus();
     f.setControls(1, "12", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "S");
     run(1);
     QCOMPARE(w.sampleTable().collectionSize(), 2);
     QCOMPARE(w.sampleTable().cell(0, Column::Face).text(), first);
     QCOMPARE(w.sampleTable().cell(1, Column::Face).text(), third);
-    QCOMPARE(w.picture1()->height(), 150);
-    QCOMPARE(QApplication::focusWidget(), w.list1());
+    QCOMPARE(picture1(w)->height(), 150);
+    QCOMPARE(QApplication::focusWidget(), list1(w));
 
     // A refused Clear All moves the focus too.
     f.ui.answers = {MsgAnswer::Cancel};
-    w.samplebox()->setFocus();
+    samplebox(w)->setFocus();
     run(2);
     QCOMPARE(w.sampleTable().collectionSize(), 2);
     QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("Are you sure you want to clear ALL?"));
-    QCOMPARE(QApplication::focusWidget(), w.list1());
+    QCOMPARE(QApplication::focusWidget(), list1(w));
 }
 
 void TestCollectionView::the37thAddIsRefusedButRedraws()
@@ -216,10 +216,10 @@ void TestCollectionView::the37thAddIsRefusedButRedraws()
         f.click(0);
     QCOMPARE(w.sampleTable().collectionSize(), 36);
     QCOMPARE(f.ui.beeps, 0);
-    QCOMPARE(w.picture1()->height(), 1850);
+    QCOMPARE(picture1(w)->height(), 1850);
 
     // A drawn-over page shows that preview ran again.
-    w.picture1()->surface().clear();
+    picture1(w)->surface().clear();
     f.click(0);
     QCOMPARE(w.sampleTable().collectionSize(), 36);
     QVERIFY(w.sampleTable().isFree(36));
@@ -227,7 +227,7 @@ void TestCollectionView::the37thAddIsRefusedButRedraws()
     QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("You can save only 36 samples."));
     QCOMPARE(f.ui.messages.back().style, 48);
     QCOMPARE(f.ui.messages.back().title, QStringLiteral("Glyvarin"));
-    QVERIFY(test::hasInk(w.picture1()->surface().image(), 1750, 1800));
+    QVERIFY(test::hasInk(picture1(w)->surface().image(), 1750, 1800));
 }
 
 void TestCollectionView::clearAllClearsBothBoxesWithoutRedrawing()
@@ -237,22 +237,22 @@ void TestCollectionView::clearAllClearsBothBoxesWithoutRedrawing()
     f.setControls(0, "28", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "Sample");
     f.click(0);
     f.click(0);
-    QVERIFY(test::hasInk(w.picture3()->surface().image(), 0, 1000));
-    QVERIFY(test::hasInk(w.picture1()->surface().image(), 0, 150));
+    QVERIFY(test::hasInk(picture3(w)->surface().image(), 0, 1000));
+    QVERIFY(test::hasInk(picture1(w)->surface().image(), 0, 150));
     const int actions = w.displayActionCount();
 
     f.ui.answers = {MsgAnswer::Yes};
     f.click(2);
     QCOMPARE(w.sampleTable(), SampleTable{});
-    QVERIFY(!test::hasInk(w.picture3()->surface().image(), 0, 1000));
-    QVERIFY(!test::hasInk(w.picture1()->surface().image(), 0, 150));
+    QVERIFY(!test::hasInk(picture3(w)->surface().image(), 0, 1000));
+    QVERIFY(!test::hasInk(picture1(w)->surface().image(), 0, 150));
     // Not redrawn: the page keeps the height of three rows until the next redraw.
-    QCOMPARE(w.picture1()->height(), 150);
-    QCOMPARE(w.collectionView().scrollMax(), -1);
+    QCOMPARE(picture1(w)->height(), 150);
+    QCOMPARE(w.scrollMax(), -1);
     QCOMPARE(w.displayActionCount(), actions);
 
-    w.displaybutton()->click();
-    QCOMPARE(w.picture1()->height(), 50);
+    displaybutton(w)->click();
+    QCOMPARE(picture1(w)->height(), 50);
 }
 
 void TestCollectionView::hintsFollowTheMouse_data()
@@ -271,14 +271,14 @@ void TestCollectionView::hintsFollowTheMouse()
     Fixture f;
     QVERIFY(f.show());
     MainWindow &w = f.window;
-    QPushButton *button = w.collectionbutton(index);
+    QPushButton *button = collectionbutton(w, index);
     QTest::mouseMove(w.windowHandle(), button->mapTo(&w, button->rect().center()));
-    QCOMPARE(w.instructions()->text(), hint);
+    QCOMPARE(instructions(w)->text(), hint);
     // Moving on to the font list keeps it; the page clears it.
-    QTest::mouseMove(w.windowHandle(), w.list1()->mapTo(&w, QPoint(5, 5)));
-    QCOMPARE(w.instructions()->text(), hint);
-    QTest::mouseMove(w.windowHandle(), w.picture1()->mapTo(&w, QPoint(5, 5)));
-    QCOMPARE(w.instructions()->text(), QString());
+    QTest::mouseMove(w.windowHandle(), list1(w)->mapTo(&w, QPoint(5, 5)));
+    QCOMPARE(instructions(w)->text(), hint);
+    QTest::mouseMove(w.windowHandle(), picture1(w)->mapTo(&w, QPoint(5, 5)));
+    QCOMPARE(instructions(w)->text(), QString());
 }
 
 void TestCollectionView::scrollingMovesThePage()
@@ -289,15 +289,15 @@ void TestCollectionView::scrollingMovesThePage()
     // 37 samples, as only a file can bring.
     SampleTable &table = w.sampleTable();
     for (int r = 0; r < SampleTable::Rows; ++r)
-        table.setRow(r, {Cell(w.list1()->item(r % 3)->text()), Cell("10"), Cell(std::int16_t(0)),
+        table.setRow(r, {Cell(list1(w)->item(r % 3)->text()), Cell("10"), Cell(std::int16_t(0)),
                          Cell(std::int16_t(0)), Cell(std::int16_t(0)), Cell(std::int16_t(r % 3)),
                          Cell(QStringLiteral("Row %1").arg(r))});
-    w.displaybutton()->click();
-    QCOMPARE(w.picture1()->height(), 1900);
-    QCOMPARE(w.collectionView().scrollMax(), 34);
-    QCOMPARE(w.vscroll1()->maximum(), 34);
+    displaybutton(w)->click();
+    QCOMPARE(picture1(w)->height(), 1900);
+    QCOMPARE(w.scrollMax(), 34);
+    QCOMPARE(vscroll1(w)->maximum(), 34);
 
-    QScrollBar *bar = w.vscroll1();
+    QScrollBar *bar = vscroll1(w);
     bar->setValue(34); // Change
     QCOMPARE(f.pageTop(), int(std::lround(-34000 / t)));
     bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
@@ -317,7 +317,7 @@ void TestCollectionView::scrollingMovesThePage()
     QCOMPARE(f.pageTop(), int(std::lround(-5000 / t)));
 
     // Redrawing keeps the page where the bar has it.
-    w.displaybutton()->click();
+    displaybutton(w)->click();
     QCOMPARE(f.pageTop(), int(std::lround(-5000 / t)));
 
     // A click at the frame's top edge picks by the page's own position, not the frame's.
@@ -344,7 +344,7 @@ void TestCollectionView::wheelOverTheCollectionStepsTheScrollBar()
     MainWindow &w = f.window;
     const float t = w.twipsPerPixel();
     fillCollection(w, over == u"Picture2" ? 5 : 20);
-    QScrollBar *bar = w.vscroll1();
+    QScrollBar *bar = vscroll1(w);
     QSignalSpy changes(bar, &QScrollBar::valueChanged);
 
     auto *target = w.findChild<QWidget *>(over);
@@ -376,7 +376,7 @@ void TestCollectionView::scrollBarShowsItsThumb()
     Fixture f;
     QVERIFY(f.show());
     MainWindow &w = f.window;
-    QScrollBar *bar = w.vscroll1();
+    QScrollBar *bar = vscroll1(w);
     const auto part = [bar](QStyle::SubControl control) {
         QStyleOptionSlider option;
         option.initFrom(bar);
@@ -415,18 +415,18 @@ void TestCollectionView::shortCollectionsKeepThePageAtTheTop()
     MainWindow &w = f.window;
     SampleTable &table = w.sampleTable();
     for (int r = 0; r < 10; ++r)
-        table.setRow(r, {Cell(w.list1()->item(0)->text()), Cell("10"), Cell(), Cell(), Cell(),
+        table.setRow(r, {Cell(list1(w)->item(0)->text()), Cell("10"), Cell(), Cell(), Cell(),
                          Cell(std::int16_t(0)), Cell("x")});
-    w.displaybutton()->click();
-    w.vscroll1()->setValue(7);
+    displaybutton(w)->click();
+    vscroll1(w)->setValue(7);
     QVERIFY(f.pageTop() < 0);
     // Down to two samples: the bar's range shrinks to 0, its value follows, the page too.
     for (int r = 2; r < 10; ++r)
         table.clearRow(r);
-    w.displaybutton()->click();
-    QCOMPARE(w.collectionView().scrollMax(), -1);
-    QCOMPARE(w.vscroll1()->maximum(), 0);
-    QCOMPARE(w.vscroll1()->value(), 0);
+    displaybutton(w)->click();
+    QCOMPARE(w.scrollMax(), -1);
+    QCOMPARE(vscroll1(w)->maximum(), 0);
+    QCOMPARE(vscroll1(w)->value(), 0);
     QCOMPARE(f.pageTop(), 0);
 }
 
@@ -441,27 +441,27 @@ void TestCollectionView::pickingPutsTheSampleBack()
     f.click(0);
     // Other settings in the controls now.
     f.setControls(1, "9", Qt::Unchecked, Qt::Checked, Qt::Unchecked, "Typed sample");
-    w.widthbox()->setText("3");
-    w.spacingbox()->setText("1");
+    widthbox(w)->setText("3");
+    spacingbox(w)->setText("1");
     const int actions = w.displayActionCount();
 
     // Row 1's line is at y = 50; a right-button click picks as well.
     f.clickPage(60, Qt::RightButton);
     QCOMPARE(w.pickedRow(), std::int16_t(1));
-    QCOMPARE(w.list1()->selectedItems().size(), 1);
-    QCOMPARE(w.list1()->row(w.list1()->selectedItems().first()), 2);
-    QCOMPARE(w.propOption(0)->checkState(), Qt::Checked);
-    QCOMPARE(w.propOption(1)->checkState(), Qt::PartiallyChecked);
-    QCOMPARE(w.propOption(2)->checkState(), Qt::Checked);
-    QCOMPARE(w.fontsizebox()->currentText(), QStringLiteral("36"));
+    QCOMPARE(list1(w)->selectedItems().size(), 1);
+    QCOMPARE(list1(w)->row(list1(w)->selectedItems().first()), 2);
+    QCOMPARE(propOption(w, 0)->checkState(), Qt::Checked);
+    QCOMPARE(propOption(w, 1)->checkState(), Qt::PartiallyChecked);
+    QCOMPARE(propOption(w, 2)->checkState(), Qt::Checked);
+    QCOMPARE(fontsizebox(w)->currentText(), QStringLiteral("36"));
     // What picking does not touch.
-    QCOMPARE(w.samplebox()->text(), QStringLiteral("Typed sample"));
-    QCOMPARE(w.widthbox()->text(), QStringLiteral("3"));
-    QCOMPARE(w.spacingbox()->text(), QStringLiteral("1"));
+    QCOMPARE(samplebox(w)->text(), QStringLiteral("Typed sample"));
+    QCOMPARE(widthbox(w)->text(), QStringLiteral("3"));
+    QCOMPARE(spacingbox(w)->text(), QStringLiteral("1"));
     // Each change ran the Display action; the last preview shows the picked settings.
     QVERIFY(w.displayActionCount() >= actions + 4);
     const PreviewLine line = w.previewInputs();
-    QCOMPARE(line.faceName, w.list1()->item(2)->text());
+    QCOMPARE(line.faceName, list1(w)->item(2)->text());
     QCOMPARE(line.sizeText, QStringLiteral("36"));
     QVERIFY(line.bold);
     QVERIFY(!line.underline); // grayed does not count
@@ -473,7 +473,7 @@ void TestCollectionView::pickingScrollsTheFontListToTheFace()
     Fixture f;
     QVERIFY(f.show());
     MainWindow &w = f.window;
-    QListWidget *list = w.list1();
+    QListWidget *list = list1(w);
     const int last = list->count() - 1;
     if (last < 10)
         QSKIP("too few fonts for the list to scroll");
@@ -494,16 +494,16 @@ void TestCollectionView::grayedStyleBoxesClickOnlyBetweenTwoStates()
     QVERIFY(f.show());
     MainWindow &w = f.window;
     SampleTable &table = w.sampleTable();
-    table.setRow(0, {Cell(w.list1()->item(0)->text()), Cell("12"), Cell(std::int16_t(2)),
+    table.setRow(0, {Cell(list1(w)->item(0)->text()), Cell("12"), Cell(std::int16_t(2)),
                      Cell(std::int16_t(2)), Cell(std::int16_t(2)), Cell(std::int16_t(0)),
                      Cell(QStringLiteral("Grey"))});
-    w.displaybutton()->click();
+    displaybutton(w)->click();
     f.clickPage(10);
     for (int option = 0; option < 3; ++option)
-        QCOMPARE(w.propOption(option)->checkState(), Qt::PartiallyChecked);
+        QCOMPARE(propOption(w, option)->checkState(), Qt::PartiallyChecked);
 
     // Clicks with the mouse: grayed, then checked and unchecked in turn, never grayed again.
-    QCheckBox *bold = w.propOption(0);
+    QCheckBox *bold = propOption(w, 0);
     QList<Qt::CheckState> seen;
     for (int i = 0; i < 4; ++i) {
         QTest::mouseClick(bold, Qt::LeftButton, {}, QPoint(8, bold->height() / 2));
@@ -512,7 +512,7 @@ void TestCollectionView::grayedStyleBoxesClickOnlyBetweenTwoStates()
     QCOMPARE(seen, QList<Qt::CheckState>({Qt::Checked, Qt::Unchecked, Qt::Checked, Qt::Unchecked}));
 
     // The space bar does the same.
-    QCheckBox *italic = w.propOption(2);
+    QCheckBox *italic = propOption(w, 2);
     italic->setFocus();
     seen.clear();
     for (int i = 0; i < 3; ++i) {
@@ -523,7 +523,7 @@ void TestCollectionView::grayedStyleBoxesClickOnlyBetweenTwoStates()
 
     // F5 stores what the boxes now show; the untouched Underline box is still grayed.
     const int displays = w.displayActionCount();
-    QTest::keyClick(w.list1(), Qt::Key_F5);
+    QTest::keyClick(list1(w), Qt::Key_F5);
     QVERIFY(w.displayActionCount() >= displays);
     QCOMPARE(table.collectionSize(), 2);
     QCOMPARE(table.cell(1, Column::Bold).integerValue(), std::optional<std::int16_t>(0));
@@ -541,10 +541,10 @@ void TestCollectionView::pickingTheBlankRowClearsTheSettings()
     // The blank row below the one sample.
     f.clickPage(75);
     QCOMPARE(w.pickedRow(), std::int16_t(1));
-    QCOMPARE(w.list1()->row(w.list1()->selectedItems().value(0)), 0);
+    QCOMPARE(list1(w)->row(list1(w)->selectedItems().value(0)), 0);
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w.propOption(i)->checkState(), Qt::Unchecked);
-    QCOMPARE(w.fontsizebox()->currentText(), QString());
+        QCOMPARE(propOption(w, i)->checkState(), Qt::Unchecked);
+    QCOMPARE(fontsizebox(w)->currentText(), QString());
 }
 
 void TestCollectionView::pickingARowWithoutAFaceLeavesNoSelection()
@@ -559,10 +559,10 @@ void TestCollectionView::pickingARowWithoutAFaceLeavesNoSelection()
     f.setControls(1, "9", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "s");
     f.clickPage(10);
     QCOMPARE(w.pickedRow(), std::int16_t(0));
-    QVERIFY(w.list1()->selectedItems().isEmpty());
+    QVERIFY(list1(w)->selectedItems().isEmpty());
     QCOMPARE(w.previewInputs().faceName, QString());
-    QCOMPARE(w.propOption(0)->checkState(), Qt::Checked);
-    QCOMPARE(w.fontsizebox()->currentText(), QStringLiteral("18"));
+    QCOMPARE(propOption(w, 0)->checkState(), Qt::Checked);
+    QCOMPARE(fontsizebox(w)->currentText(), QStringLiteral("18"));
 }
 
 void TestCollectionView::clickBelowTheTableDoesNothing()
@@ -572,18 +572,18 @@ void TestCollectionView::clickBelowTheTableDoesNothing()
     MainWindow &w = f.window;
     SampleTable &table = w.sampleTable();
     for (int r = 0; r < SampleTable::Rows; ++r)
-        table.setRow(r, {Cell(w.list1()->item(0)->text()), Cell("10"), Cell(std::int16_t(1)),
+        table.setRow(r, {Cell(list1(w)->item(0)->text()), Cell("10"), Cell(std::int16_t(1)),
                          Cell(std::int16_t(1)), Cell(std::int16_t(1)), Cell(std::int16_t(0)),
                          Cell("x")});
-    w.displaybutton()->click();
+    displaybutton(w)->click();
     f.setControls(1, "9", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "s");
     const int actions = w.displayActionCount();
     // The blank row of a 37-sample page is row 37.
     f.clickPage(1870);
     QCOMPARE(w.pickedRow(), std::int16_t(37));
     QCOMPARE(w.displayActionCount(), actions);
-    QCOMPARE(w.list1()->row(w.list1()->selectedItems().value(0)), 1);
-    QCOMPARE(w.fontsizebox()->currentText(), QStringLiteral("9"));
+    QCOMPARE(list1(w)->row(list1(w)->selectedItems().value(0)), 1);
+    QCOMPARE(fontsizebox(w)->currentText(), QStringLiteral("9"));
     QCOMPARE(f.ui.doEventsCalls, 0);
 }
 
@@ -609,10 +609,10 @@ void TestCollectionView::clearAllInsideAPickIsHarmless()
     QCOMPARE(w.pickedRow(), std::int16_t(1));
     // The rest of the pick read the emptied row.
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w.propOption(i)->checkState(), Qt::Unchecked);
-    QCOMPARE(w.fontsizebox()->currentText(), QString());
+        QCOMPARE(propOption(w, i)->checkState(), Qt::Unchecked);
+    QCOMPARE(fontsizebox(w)->currentText(), QString());
     // The size change's Display action redrew the page empty.
-    QCOMPARE(w.picture1()->height(), 50);
+    QCOMPARE(picture1(w)->height(), 50);
     QCOMPARE(liveFontCount(), 1);
 }
 
@@ -622,16 +622,16 @@ void TestCollectionView::displayActionsWithAFullCollectionKeepOneFont()
     MainWindow &w = f.window;
     const QStringList sizes = {"8", "12", "20", "28", "36", "48", "72"};
     for (int i = 0; i < 36; ++i) {
-        f.setControls(i % w.list1()->count(), sizes[i % sizes.size()],
+        f.setControls(i % list1(w)->count(), sizes[i % sizes.size()],
                       i % 2 ? Qt::Checked : Qt::Unchecked, Qt::Unchecked,
                       i % 3 ? Qt::Unchecked : Qt::Checked, QStringLiteral("Sample %1").arg(i));
         f.click(0);
     }
     QCOMPARE(w.sampleTable().collectionSize(), 36);
     for (int i = 0; i < 50; ++i)
-        w.displaybutton()->click();
+        displaybutton(w)->click();
     QCOMPARE(liveFontCount(), 1);
-    QVERIFY(test::hasInk(w.picture1()->surface().image(), 1750, 1850));
+    QVERIFY(test::hasInk(picture1(w)->surface().image(), 1750, 1850));
 }
 
 QTEST_MAIN(TestCollectionView)

@@ -37,6 +37,7 @@
 #include <functional>
 
 using namespace gv;
+using namespace gv::test;
 
 using Step = std::function<void(MainWindow &)>;
 Q_DECLARE_METATYPE(Step)
@@ -83,7 +84,7 @@ void settle()
 // Picks an entry of the size box's drop-down list with the mouse.
 void chooseSizeFromList(MainWindow &w, int index)
 {
-    QComboBox *box = w.fontsizebox();
+    QComboBox *box = fontsizebox(w);
     box->showPopup();
     QAbstractItemView *view = box->view();
     QVERIFY(QTest::qWaitForWindowExposed(view->window()));
@@ -174,21 +175,21 @@ void TestMainWindow::startupState()
 {
     Fixture f;
     MainWindow &w = f.window;
-    QVERIFY(w.list1()->selectedItems().isEmpty());
-    QCOMPARE(w.fontsizebox()->currentText(), QStringLiteral("28"));
-    QCOMPARE(w.fontsizebox()->currentIndex(), 12);
+    QVERIFY(list1(w)->selectedItems().isEmpty());
+    QCOMPARE(fontsizebox(w)->currentText(), QStringLiteral("28"));
+    QCOMPARE(fontsizebox(w)->currentIndex(), 12);
     QStringList sizes;
-    for (int i = 0; i < w.fontsizebox()->count(); ++i)
-        sizes << w.fontsizebox()->itemText(i);
+    for (int i = 0; i < fontsizebox(w)->count(); ++i)
+        sizes << fontsizebox(w)->itemText(i);
     QCOMPARE(sizes, QStringList({"8", "9", "10", "11", "12", "14", "16", "18", "20", "22", "24",
                                  "26", "28", "36", "48", "72"}));
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(w.propOption(i)->checkState(), Qt::Unchecked);
-    QCOMPARE(w.widthbox()->text(), QStringLiteral("0"));
-    QCOMPARE(w.spacingbox()->text(), QStringLiteral("0"));
-    QCOMPARE(w.samplebox()->text(), QStringLiteral("This is the Sample Text"));
+        QCOMPARE(propOption(w, i)->checkState(), Qt::Unchecked);
+    QCOMPARE(widthbox(w)->text(), QStringLiteral("0"));
+    QCOMPARE(spacingbox(w)->text(), QStringLiteral("0"));
+    QCOMPARE(samplebox(w)->text(), QStringLiteral("This is the Sample Text"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Glyvarin v2.1"));
-    QCOMPARE(w.instructions()->text(), QString());
+    QCOMPARE(instructions(w)->text(), QString());
     // The hourglass is gone once the list is filled.
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
@@ -196,7 +197,7 @@ void TestMainWindow::startupState()
 void TestMainWindow::startupFillsFontListSorted()
 {
     Fixture f;
-    QListWidget *list = f.window.list1();
+    QListWidget *list = list1(f.window);
 
     QStringList expected;
     for (const QString &name : displayFontFamilies()) {
@@ -276,7 +277,7 @@ void TestMainWindow::startupDrawsOnce()
     QCOMPARE(f.window.displayActionCount(), 1);
     QVERIFY(CurrentFont() != 0);
     QCOMPARE(liveFontCount(), 1);
-    const QImage &image = f.window.picture3()->surface().image();
+    const QImage &image = picture3(f.window)->surface().image();
     QVERIFY(!image.isNull());
     QImage white(image.size(), image.format());
     white.fill(Qt::white);
@@ -304,14 +305,14 @@ void TestMainWindow::pictureBoxesShowWhiteWhereNothingIsDrawn()
     Fixture f;
     f.window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-    PictureBox *frame = f.window.picture2();
-    PictureBox *page = f.window.picture1();
+    PictureBox *frame = picture2(f.window);
+    PictureBox *page = picture1(f.window);
     QVERIFY(frame->contentsRect().height() > page->height() + 20);
     const QImage shot = f.window.grab().toImage();
     const QList<QPoint> points{
         frame->mapTo(&f.window, QPoint(frame->width() / 2, frame->height() - 10)),
         frame->mapTo(&f.window, QPoint(10, page->y() + page->height() + 10)),
-        f.window.picture3()->mapTo(&f.window, f.window.picture3()->rect().center())};
+        picture3(f.window)->mapTo(&f.window, picture3(f.window)->rect().center())};
     for (const QPoint &point : points)
         QCOMPARE(QColor(shot.pixel(point * shot.devicePixelRatio())), QColor(Qt::white));
 }
@@ -460,7 +461,7 @@ void TestMainWindow::controls()
     if (name == u"Picture1") {
         QCOMPARE(widget->parentWidget(), f.control("Picture2"));
         // Measured from the frame's inner corner.
-        geometry.translate(-f.window.picture2()->contentsRect().topLeft());
+        geometry.translate(-picture2(f.window)->contentsRect().topLeft());
     } else {
         QCOMPARE(widget->parentWidget(), f.window.centralWidget());
     }
@@ -626,8 +627,8 @@ void TestMainWindow::altAPressesAddAndAboutStaysReachable()
     Fixture f;
     QVERIFY(f.show());
     MainWindow &w = f.window;
-    w.list1()->setCurrentRow(0);
-    w.list1()->setFocus();
+    list1(w)->setCurrentRow(0);
+    list1(w)->setFocus();
     settle();
 
     // Again and again: Qt would hand a shared access key to its owners in turn.
@@ -655,10 +656,10 @@ void TestMainWindow::altAPressesAddAndAboutStaysReachable()
     auto *about = f.control<QMenu>("mnuAbout");
     w.activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), &w);
-    w.list1()->setFocus();
+    list1(w)->setFocus();
     settle();
-    QTest::keyPress(w.list1(), Qt::Key_Alt, Qt::AltModifier);
-    QTest::keyRelease(w.list1(), Qt::Key_Alt, Qt::NoModifier);
+    QTest::keyPress(list1(w), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(list1(w), Qt::Key_Alt, Qt::NoModifier);
     QTRY_COMPARE(bar->activeAction(), f.control<QMenu>("mnuFile")->menuAction());
     QCOMPARE(QApplication::activePopupWidget(), nullptr);
     QTRY_COMPARE(QApplication::focusWidget(), bar);
@@ -700,7 +701,7 @@ void TestMainWindow::shortcutsReachTheirEntries()
 
     Fixture f;
     QVERIFY(f.show());
-    f.window.list1()->setFocus();
+    list1(f.window)->setFocus();
     auto *action = f.window.findChild<QAction *>(entry);
     QVERIFY(action);
     QSignalSpy triggered(action, &QAction::triggered);
@@ -752,7 +753,7 @@ void TestMainWindow::textBoxesKeepTheirEditingKeys()
     control->setFocus();
     auto *edit = qobject_cast<QLineEdit *>(control);
     if (!edit)
-        edit = f.window.fontsizebox()->lineEdit();
+        edit = fontsizebox(f.window)->lineEdit();
     edit->setCursorPosition(0);
     const QString before = edit->text();
 
@@ -781,18 +782,18 @@ void TestMainWindow::displayActionEvents_data()
     QTest::addColumn<int>("runs");
 
     QTest::newRow("List1 clicked") << Step([](MainWindow &w) {
-        QListWidget *list = w.list1();
+        QListWidget *list = list1(w);
         const QRect item = list->visualItemRect(list->item(1));
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
         QCOMPARE(w.previewInputs().faceName, list->item(1)->text());
     }) << 1;
     QTest::newRow("List1 arrow key") << Step([](MainWindow &w) {
-        w.list1()->setFocus();
-        QTest::keyClick(w.list1(), Qt::Key_Down);
+        list1(w)->setFocus();
+        QTest::keyClick(list1(w), Qt::Key_Down);
         QVERIFY(!w.previewInputs().faceName.isEmpty());
     }) << 1;
     QTest::newRow("List1 chosen entry Ctrl+clicked") << Step([](MainWindow &w) {
-        QListWidget *list = w.list1();
+        QListWidget *list = list1(w);
         list->setCurrentRow(1);
         settle();
         const int before = w.displayActionCount();
@@ -803,7 +804,7 @@ void TestMainWindow::displayActionEvents_data()
         QCOMPARE(w.displayActionCount(), before);
     }) << 1;
     QTest::newRow("List1 clicked below its entries") << Step([](MainWindow &w) {
-        QListWidget *list = w.list1();
+        QListWidget *list = list1(w);
         // Room below the entries, however many fonts are installed.
         while (list->count() > 3)
             delete list->takeItem(list->count() - 1);
@@ -814,11 +815,11 @@ void TestMainWindow::displayActionEvents_data()
         QCOMPARE(w.previewInputs().faceName, list->item(0)->text());
     }) << 1;
     QTest::newRow("List1 selected by the program") << Step([](MainWindow &w) {
-        w.list1()->setCurrentRow(2);
-        QCOMPARE(w.previewInputs().faceName, w.list1()->item(2)->text());
+        list1(w)->setCurrentRow(2);
+        QCOMPARE(w.previewInputs().faceName, list1(w)->item(2)->text());
     }) << 1;
     QTest::newRow("List1 selection cleared by the program")
-        << Step([](MainWindow &w) { w.list1()->clearSelection(); })
+        << Step([](MainWindow &w) { list1(w)->clearSelection(); })
         << 0; // nothing was selected: no change
     QTest::newRow("size chosen from the list") << Step([](MainWindow &w) {
         chooseSizeFromList(w, 15);
@@ -829,98 +830,98 @@ void TestMainWindow::displayActionEvents_data()
         QCOMPARE(w.previewInputs().sizeText, QStringLiteral("28"));
     }) << 1;
     QTest::newRow("size arrow key") << Step([](MainWindow &w) {
-        w.fontsizebox()->setFocus();
-        QTest::keyClick(w.fontsizebox(), Qt::Key_Down);
+        fontsizebox(w)->setFocus();
+        QTest::keyClick(fontsizebox(w), Qt::Key_Down);
         QCOMPARE(w.previewInputs().sizeText, QStringLiteral("36"));
     }) << 1;
     QTest::newRow("size selected by the program") << Step([](MainWindow &w) {
-        w.fontsizebox()->setCurrentIndex(0);
+        fontsizebox(w)->setCurrentIndex(0);
         QCOMPARE(w.previewInputs().sizeText, QStringLiteral("8"));
     }) << 1;
     QTest::newRow("size selection cleared by the program") << Step([](MainWindow &w) {
-        w.fontsizebox()->setCurrentIndex(-1);
+        fontsizebox(w)->setCurrentIndex(-1);
         QCOMPARE(w.previewInputs().sizeText, QString());
     }) << 1;
     QTest::newRow("size selected quietly, then typed") << Step([](MainWindow &w) {
         {
-            const QSignalBlocker quiet(w.fontsizebox());
-            w.fontsizebox()->setCurrentIndex(3);
+            const QSignalBlocker quiet(fontsizebox(w));
+            fontsizebox(w)->setCurrentIndex(3);
         }
-        w.fontsizebox()->setFocus();
-        w.fontsizebox()->lineEdit()->end(false);
+        fontsizebox(w)->setFocus();
+        fontsizebox(w)->lineEdit()->end(false);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_5);
         QCOMPARE(w.previewInputs().sizeText, QStringLiteral("115"));
     }) << 1;
     QTest::newRow("size text set by the program")
-        << Step([](MainWindow &w) { w.fontsizebox()->setEditText(QStringLiteral("30")); }) << 1;
+        << Step([](MainWindow &w) { fontsizebox(w)->setEditText(QStringLiteral("30")); }) << 1;
     QTest::newRow("size typed, two keystrokes") << Step([](MainWindow &w) {
-        w.fontsizebox()->setFocus();
-        w.fontsizebox()->lineEdit()->selectAll();
+        fontsizebox(w)->setFocus();
+        fontsizebox(w)->lineEdit()->selectAll();
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("30"));
         QCOMPARE(w.previewInputs().sizeText, QStringLiteral("30"));
     }) << 2;
     QTest::newRow("size typed to match an entry, then leaving the box") << Step([](MainWindow &w) {
-        w.fontsizebox()->setFocus();
-        w.fontsizebox()->lineEdit()->selectAll();
+        fontsizebox(w)->setFocus();
+        fontsizebox(w)->lineEdit()->selectAll();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_9);
-        w.samplebox()->setFocus();
+        samplebox(w)->setFocus();
         QCOMPARE(w.previewInputs().sizeText, QStringLiteral("9"));
     }) << 1;
     QTest::newRow("Bold clicked") << Step([](MainWindow &w) {
-        QTest::mouseClick(w.propOption(0), Qt::LeftButton);
+        QTest::mouseClick(propOption(w, 0), Qt::LeftButton);
         QVERIFY(w.previewInputs().bold);
     }) << 1;
     QTest::newRow("Underline clicked") << Step([](MainWindow &w) {
-        QTest::mouseClick(w.propOption(1), Qt::LeftButton);
+        QTest::mouseClick(propOption(w, 1), Qt::LeftButton);
         QVERIFY(w.previewInputs().underline);
     }) << 1;
     QTest::newRow("Italic clicked") << Step([](MainWindow &w) {
-        QTest::mouseClick(w.propOption(2), Qt::LeftButton);
+        QTest::mouseClick(propOption(w, 2), Qt::LeftButton);
         QVERIFY(w.previewInputs().italic);
     }) << 1;
     QTest::newRow("Italic toggled with the space bar") << Step([](MainWindow &w) {
-        w.propOption(2)->setFocus();
-        QTest::keyClick(w.propOption(2), Qt::Key_Space);
+        propOption(w, 2)->setFocus();
+        QTest::keyClick(propOption(w, 2), Qt::Key_Space);
     }) << 1;
     QTest::newRow("Bold set by the program")
-        << Step([](MainWindow &w) { w.propOption(0)->setChecked(true); }) << 1;
+        << Step([](MainWindow &w) { propOption(w, 0)->setChecked(true); }) << 1;
     QTest::newRow("Bold set to its present value")
-        << Step([](MainWindow &w) { w.propOption(0)->setChecked(false); }) << 0;
+        << Step([](MainWindow &w) { propOption(w, 0)->setChecked(false); }) << 0;
     QTest::newRow("Display clicked")
-        << Step([](MainWindow &w) { QTest::mouseClick(w.displaybutton(), Qt::LeftButton); }) << 1;
+        << Step([](MainWindow &w) { QTest::mouseClick(displaybutton(w), Qt::LeftButton); }) << 1;
     QTest::newRow("Enter in the sample box") << Step([](MainWindow &w) {
-        w.samplebox()->setFocus();
-        QTest::keyClick(w.samplebox(), Qt::Key_Return);
+        samplebox(w)->setFocus();
+        QTest::keyClick(samplebox(w), Qt::Key_Return);
     }) << 1;
     QTest::newRow("keypad Enter in the font list") << Step([](MainWindow &w) {
-        w.list1()->setFocus();
-        QTest::keyClick(w.list1(), Qt::Key_Enter, Qt::KeypadModifier);
+        list1(w)->setFocus();
+        QTest::keyClick(list1(w), Qt::Key_Enter, Qt::KeypadModifier);
     }) << 1;
     QTest::newRow("Enter in the size box") << Step([](MainWindow &w) {
-        w.fontsizebox()->setFocus();
+        fontsizebox(w)->setFocus();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }) << 1;
     QTest::newRow("Enter on a style box") << Step([](MainWindow &w) {
-        w.propOption(1)->setFocus();
-        QTest::keyClick(w.propOption(1), Qt::Key_Return);
+        propOption(w, 1)->setFocus();
+        QTest::keyClick(propOption(w, 1), Qt::Key_Return);
     }) << 1;
     QTest::newRow("Enter on the Add button presses Add") << Step([](MainWindow &w) {
-        w.collectionbutton(0)->setFocus();
-        QSignalSpy clicked(w.collectionbutton(0), &QPushButton::clicked);
-        QTest::keyClick(w.collectionbutton(0), Qt::Key_Return);
+        collectionbutton(w, 0)->setFocus();
+        QSignalSpy clicked(collectionbutton(w, 0), &QPushButton::clicked);
+        QTest::keyClick(collectionbutton(w, 0), Qt::Key_Return);
         QCOMPARE(clicked.count(), 1);
     }) << 0;
     QTest::newRow("typing a width") << Step([](MainWindow &w) {
-        w.widthbox()->setFocus();
-        QTest::keyClicks(w.widthbox(), QStringLiteral("12"));
+        widthbox(w)->setFocus();
+        QTest::keyClicks(widthbox(w), QStringLiteral("12"));
     }) << 0;
     QTest::newRow("typing a spacing") << Step([](MainWindow &w) {
-        w.spacingbox()->setFocus();
-        QTest::keyClicks(w.spacingbox(), QStringLiteral("3"));
+        spacingbox(w)->setFocus();
+        QTest::keyClicks(spacingbox(w), QStringLiteral("3"));
     }) << 0;
     QTest::newRow("typing a sample text") << Step([](MainWindow &w) {
-        w.samplebox()->setFocus();
-        QTest::keyClicks(w.samplebox(), QStringLiteral("Hamburgefonts"));
+        samplebox(w)->setFocus();
+        QTest::keyClicks(samplebox(w), QStringLiteral("Hamburgefonts"));
     }) << 0;
 }
 
@@ -945,18 +946,18 @@ void TestMainWindow::enterAfterTypingAWidthRedraws()
     Fixture f;
     QVERIFY(f.show());
     MainWindow &w = f.window;
-    w.list1()->setCurrentRow(0);
+    list1(w)->setCurrentRow(0);
     settle();
     const int before = w.displayActionCount();
 
-    QTest::mouseClick(w.widthbox(), Qt::LeftButton);
-    QTest::keyClicks(w.widthbox(), QStringLiteral("7"));
-    QTest::mouseClick(w.spacingbox(), Qt::LeftButton);
-    QTest::keyClicks(w.spacingbox(), QStringLiteral("2"));
+    QTest::mouseClick(widthbox(w), Qt::LeftButton);
+    QTest::keyClicks(widthbox(w), QStringLiteral("7"));
+    QTest::mouseClick(spacingbox(w), Qt::LeftButton);
+    QTest::keyClicks(spacingbox(w), QStringLiteral("2"));
     settle();
     QCOMPARE(w.displayActionCount(), before);
 
-    QTest::keyClick(w.spacingbox(), Qt::Key_Return);
+    QTest::keyClick(spacingbox(w), Qt::Key_Return);
     QCOMPARE(w.displayActionCount(), before + 1);
     const PreviewLine line = w.previewInputs();
     QCOMPARE(line.widthText, QStringLiteral("7"));
@@ -972,16 +973,16 @@ void TestMainWindow::previewInputsFollowTheControls()
     QCOMPARE(line.sizeText, QStringLiteral("28"));
     QVERIFY(!line.bold && !line.underline && !line.italic);
 
-    w.list1()->setCurrentRow(1);
-    w.fontsizebox()->setEditText(QStringLiteral("24.3"));
-    w.propOption(0)->setCheckState(Qt::PartiallyChecked); // only a checked box counts
-    w.propOption(1)->setChecked(true);
-    w.propOption(2)->setChecked(true);
-    w.widthbox()->setText(QStringLiteral("9"));
-    w.spacingbox()->setText(QStringLiteral("-1"));
-    w.samplebox()->setText(QString());
+    list1(w)->setCurrentRow(1);
+    fontsizebox(w)->setEditText(QStringLiteral("24.3"));
+    propOption(w, 0)->setCheckState(Qt::PartiallyChecked); // only a checked box counts
+    propOption(w, 1)->setChecked(true);
+    propOption(w, 2)->setChecked(true);
+    widthbox(w)->setText(QStringLiteral("9"));
+    spacingbox(w)->setText(QStringLiteral("-1"));
+    samplebox(w)->setText(QString());
     line = w.previewInputs();
-    QCOMPARE(line.faceName, w.list1()->item(1)->text());
+    QCOMPARE(line.faceName, list1(w)->item(1)->text());
     QCOMPARE(line.sizeText, QStringLiteral("24.3"));
     QVERIFY(!line.bold);
     QVERIFY(line.underline);
@@ -995,22 +996,22 @@ void TestMainWindow::displayDrawsTheChosenFace()
 {
     Fixture f;
     MainWindow &w = f.window;
-    const QImage blank = w.picture3()->surface().image();
+    const QImage blank = picture3(w)->surface().image();
 
     const QList<QListWidgetItem *> dejaVu =
-        w.list1()->findItems(QStringLiteral("DejaVu Sans"), Qt::MatchExactly);
+        list1(w)->findItems(QStringLiteral("DejaVu Sans"), Qt::MatchExactly);
     if (dejaVu.isEmpty())
         QSKIP("DejaVu Sans is not installed");
-    w.list1()->setCurrentItem(dejaVu.first());
+    list1(w)->setCurrentItem(dejaVu.first());
     const FontObject *font = fontForHandle(CurrentFont());
     QVERIFY(font);
     QCOMPARE(font->family(), QStringLiteral("DejaVu Sans"));
     QCOMPARE(font->face->face.file,
              QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    QVERIFY(w.picture3()->surface().image() != blank);
+    QVERIFY(picture3(w)->surface().image() != blank);
 
     // Bold comes from the box, at once.
-    w.propOption(0)->setChecked(true);
+    propOption(w, 0)->setChecked(true);
     font = fontForHandle(CurrentFont());
     QVERIFY(font);
     QCOMPARE(font->face->face.file,
@@ -1040,14 +1041,14 @@ void TestMainWindow::badSizesKeepRunning()
 
     Fixture f;
     MainWindow &w = f.window;
-    w.list1()->setCurrentRow(0);
+    list1(w)->setCurrentRow(0);
     const int before = w.displayActionCount();
-    w.fontsizebox()->setEditText(size);
+    fontsizebox(w)->setEditText(size);
     QCOMPARE(w.displayActionCount(), before + 1);
     QCOMPARE(CurrentFont() != 0, fontMade);
     QCOMPARE(liveFontCount(), fontMade ? 1 : 0);
     // And the next size draws again.
-    w.fontsizebox()->setCurrentIndex(0);
+    fontsizebox(w)->setCurrentIndex(0);
     QVERIFY(CurrentFont() != 0);
     QCOMPARE(liveFontCount(), 1);
 }
@@ -1059,16 +1060,16 @@ void TestMainWindow::oneDisplayFontAfterManyActions()
     for (int i = 0; i < 40; ++i) {
         switch (i % 4) {
         case 0:
-            w.list1()->setCurrentRow(i % w.list1()->count());
+            list1(w)->setCurrentRow(i % list1(w)->count());
             break;
         case 1:
-            w.fontsizebox()->setCurrentIndex(i % 16);
+            fontsizebox(w)->setCurrentIndex(i % 16);
             break;
         case 2:
-            w.propOption(i % 3)->toggle();
+            propOption(w, i % 3)->toggle();
             break;
         default:
-            w.displaybutton()->click();
+            displaybutton(w)->click();
             break;
         }
         QCOMPARE(liveFontCount(), 1);
@@ -1100,8 +1101,8 @@ void TestMainWindow::widthAndSpacingSelectWholeTextOnFocus()
 
     if (how == u"tab") {
         // The control just before it in the tab order.
-        QWidget *before = box == u"Widthbox" ? static_cast<QWidget *>(f.window.spacingbox())
-                                             : f.window.collectionbutton(2);
+        QWidget *before = box == u"Widthbox" ? static_cast<QWidget *>(spacingbox(f.window))
+                                             : collectionbutton(f.window, 2);
         before->setFocus();
         QTest::keyClick(before, Qt::Key_Tab);
     } else if (how == u"mouse") {
@@ -1158,10 +1159,10 @@ void TestMainWindow::hintClearing()
     QPoint point; // in the main window's coordinates
     if (over == u"background") {
         // Between the left column of controls and the preview box.
-        point = client->mapTo(&w, QPoint(w.picture3()->x() - 4, w.picture3()->y() + 10));
+        point = client->mapTo(&w, QPoint(picture3(w)->x() - 4, picture3(w)->y() + 10));
         QCOMPARE(client->childAt(client->mapFrom(&w, point)), nullptr);
     } else if (over == u"Picture2") {
-        PictureBox *frame = w.picture2();
+        PictureBox *frame = picture2(w);
         point = frame->mapTo(&w, QPoint(frame->width() / 2, frame->height() - 6));
         QCOMPARE(w.childAt(point), frame);
     } else {
@@ -1171,14 +1172,14 @@ void TestMainWindow::hintClearing()
 
     // Straight from each collection button, which sets its hint, onto the control.
     for (int i = 0; i < 3; ++i) {
-        QPushButton *button = w.collectionbutton(i);
+        QPushButton *button = collectionbutton(w, i);
         QTest::mouseMove(w.windowHandle(), button->mapTo(&w, button->rect().center()));
-        QVERIFY(!w.instructions()->text().isEmpty());
+        QVERIFY(!instructions(w)->text().isEmpty());
         QTest::mouseMove(w.windowHandle(), point);
-        QCOMPARE(w.instructions()->text().isEmpty(), clears);
+        QCOMPARE(instructions(w)->text().isEmpty(), clears);
         // Moving on within the control changes nothing.
         QTest::mouseMove(w.windowHandle(), point + QPoint(1, 1));
-        QCOMPARE(w.instructions()->text().isEmpty(), clears);
+        QCOMPARE(instructions(w)->text().isEmpty(), clears);
     }
 }
 
@@ -1200,8 +1201,8 @@ void TestMainWindow::f1OpensHelpFromAControl()
 {
     Fixture f;
     QVERIFY(f.show());
-    f.window.samplebox()->setFocus();
-    QTest::keyClick(f.window.samplebox(), Qt::Key_F1);
+    samplebox(f.window)->setFocus();
+    QTest::keyClick(samplebox(f.window), Qt::Key_F1);
     QVERIFY(openHelpWindow());
     QVERIFY(openHelpWindow()->text().contains(f.paths.helpFile));
 }
@@ -1222,7 +1223,7 @@ void TestMainWindow::helpWindowOpensOverTheMainWindowAndCloses()
     QVERIFY(f.show());
     MainWindow &w = f.window;
     for (int round = 0; round < 2; ++round) {
-        QTest::keyClick(w.samplebox(), Qt::Key_F1);
+        QTest::keyClick(samplebox(w), Qt::Key_F1);
         HelpWindow *help = openHelpWindow();
         QVERIFY(help);
         QTRY_COMPARE(QApplication::activeWindow(), help);
@@ -1273,7 +1274,7 @@ void TestMainWindow::pictureBoxesHaveAFullBorder()
 {
     Fixture f;
     QVERIFY(f.show());
-    for (PictureBox *box : {f.window.picture3(), f.window.picture2()}) {
+    for (PictureBox *box : {picture3(f.window), picture2(f.window)}) {
         const QImage image = box->grab().toImage();
         const int w = image.width();
         const int h = image.height();
@@ -1343,7 +1344,7 @@ void TestMainWindow::closingReleasesFontAndEndsWithoutClosingOtherWindows()
         }
     } other;
     other.show();
-    f.window.list1()->setCurrentRow(0);
+    list1(f.window)->setCurrentRow(0);
     QVERIFY(CurrentFont() != 0);
 
     QVERIFY(f.window.close());

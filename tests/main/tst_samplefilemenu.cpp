@@ -23,6 +23,7 @@
 #include <QTest>
 
 using namespace gv;
+using namespace gv::test;
 
 namespace {
 
@@ -30,10 +31,10 @@ struct Fixture : test::MainWindowFixture
 {
     void addSample(int listIndex, const QString &size, const QString &sample)
     {
-        window.list1()->setCurrentRow(listIndex);
-        window.fontsizebox()->setEditText(size);
-        window.samplebox()->setText(sample);
-        window.collectionbutton(0)->click();
+        list1(window)->setCurrentRow(listIndex);
+        fontsizebox(window)->setEditText(size);
+        samplebox(window)->setText(sample);
+        collectionbutton(window, 0)->click();
     }
 };
 
@@ -72,7 +73,7 @@ void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
 {
     Fixture f;
     MainWindow &w = f.window;
-    QVERIFY(w.list1()->count() >= 2);
+    QVERIFY(list1(w)->count() >= 2);
     f.addSample(0, QStringLiteral("12"), QStringLiteral("first\tsample"));
     f.addSample(1, QStringLiteral("20"), QStringLiteral("second"));
     const SampleTable saved = w.sampleTable();
@@ -86,11 +87,11 @@ void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
     QCOMPARE(f.dialog->shown.at(0).initDir, f.paths.startFolder);
 
     // Clear All (answered Yes), then Open brings the samples back as texts and redraws.
-    w.collectionbutton(2)->click();
+    collectionbutton(w, 2)->click();
     QCOMPARE(w.sampleTable().collectionSize(), 0);
-    QVERIFY(!test::hasInk(w.picture1()->surface().image(), 0, 100));
-    w.widthbox()->setText(QStringLiteral("7"));
-    w.spacingbox()->setText(QStringLiteral("3"));
+    QVERIFY(!test::hasInk(picture1(w)->surface().image(), 0, 100));
+    widthbox(w)->setText(QStringLiteral("7"));
+    spacingbox(w)->setText(QStringLiteral("3"));
     const std::size_t messages = f.ui.messages.size();
 
     f.dialog->answers.push_back(path);
@@ -103,9 +104,9 @@ void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
         for (int c = 0; c < SampleTable::Columns; ++c)
             QCOMPARE(w.sampleTable().cell(r, c).text(), saved.cell(r, c).text());
     }
-    QCOMPARE(w.widthbox()->text(), QStringLiteral("0"));
-    QCOMPARE(w.spacingbox()->text(), QStringLiteral("0"));
-    QVERIFY(test::hasInk(w.picture1()->surface().image(), 0, 100));
+    QCOMPARE(widthbox(w)->text(), QStringLiteral("0"));
+    QCOMPARE(spacingbox(w)->text(), QStringLiteral("0"));
+    QVERIFY(test::hasInk(picture1(w)->surface().image(), 0, 100));
 }
 
 void TestSampleFileMenu::failedOpenLeavesTheWindowAsItWas()
@@ -113,10 +114,10 @@ void TestSampleFileMenu::failedOpenLeavesTheWindowAsItWas()
     Fixture f;
     MainWindow &w = f.window;
     f.addSample(0, QStringLiteral("14"), QStringLiteral("kept"));
-    w.widthbox()->setText(QStringLiteral("7"));
-    w.spacingbox()->setText(QStringLiteral("3"));
+    widthbox(w)->setText(QStringLiteral("7"));
+    spacingbox(w)->setText(QStringLiteral("3"));
     const SampleTable before = w.sampleTable();
-    const QImage page = w.picture1()->surface().image();
+    const QImage page = picture1(w)->surface().image();
     QVERIFY(test::hasInk(page, 0, 50));
 
     f.dialog->answers.push_back(m_dir.filePath(QStringLiteral("missing.gvs")));
@@ -126,9 +127,9 @@ void TestSampleFileMenu::failedOpenLeavesTheWindowAsItWas()
     QCOMPARE(f.ui.messages.back().style, 0);
     QCOMPARE(f.ui.messages.back().title, QStringLiteral("Glyvarin"));
     QCOMPARE(w.sampleTable(), before);
-    QCOMPARE(w.widthbox()->text(), QStringLiteral("7"));
-    QCOMPARE(w.spacingbox()->text(), QStringLiteral("3"));
-    QCOMPARE(w.picture1()->surface().image(), page);
+    QCOMPARE(widthbox(w)->text(), QStringLiteral("7"));
+    QCOMPARE(spacingbox(w)->text(), QStringLiteral("3"));
+    QCOMPARE(picture1(w)->surface().image(), page);
 }
 
 void TestSampleFileMenu::cancelShowsAndChangesNothing()

@@ -5,6 +5,7 @@
 #include "external/openform.h"
 #include "main/mainwindow.h"
 #include "platform/desktop/programpaths.h"
+#include "support/mainwindowcontrols.h"
 #include "support/recordingprogramstarter.h"
 #include "support/scriptedfiledialog.h"
 #include "support/scripteduiservices.h"
