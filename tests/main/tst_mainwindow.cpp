@@ -8,7 +8,6 @@
 #include "platform/base/twips.h"
 #include "platform/desktop/filedialog.h"
 #include "platform/desktop/uiservices.h"
-#include "platform/gdi/fontlist.h"
 #include "platform/gdi/fonts.h"
 #include "support/mainwindowfixture.h"
 
@@ -33,8 +32,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+
+#include <fontconfig/fontconfig.h>
 
 using namespace gv;
 using namespace gv::test;
@@ -95,6 +97,45 @@ void chooseSizeFromList(MainWindow &w, int index)
     QTRY_VERIFY(!view->isVisible());
 }
 
+// An outline font as fontconfig lists it: its file, its format and every family name it has.
+struct InstalledFont
+{
+    QString file;
+    QString format;
+    QStringList families;
+};
+
+QList<InstalledFont> installedOutlineFonts()
+{
+    QList<InstalledFont> fonts;
+    FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(":outline=true"));
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_FONTFORMAT, nullptr);
+    FcFontSet *set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!set)
+        return fonts;
+    const auto text = [](FcPattern *font, const char *object, int n) {
+        FcChar8 *value = nullptr;
+        if (FcPatternGetString(font, object, n, &value) != FcResultMatch || !value)
+            return QString();
+        return QString::fromUtf8(reinterpret_cast<const char *>(value));
+    };
+    for (int i = 0; i < set->nfont; ++i) {
+        InstalledFont font{
+            text(set->fonts[i], FC_FILE, 0), text(set->fonts[i], FC_FONTFORMAT, 0), {}};
+        for (int n = 0;; ++n) {
+            const QString family = text(set->fonts[i], FC_FAMILY, n);
+            if (family.isNull())
+                break;
+            font.families << family;
+        }
+        fonts << font;
+    }
+    FcFontSetDestroy(set);
+    return fonts;
+}
+
 HelpWindow *openHelpWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -118,7 +159,7 @@ private slots:
     void cleanup();
 
     void startupState();
-    void startupFillsFontListSorted();
+    void startupFillsTheFontList();
     void listBoxAddsInOneStepAsOneByOne_data();
     void listBoxAddsInOneStepAsOneByOne();
     void startupDrawsOnce();
@@ -194,27 +235,60 @@ void TestMainWindow::startupState()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 }
 
-void TestMainWindow::startupFillsFontListSorted()
+void TestMainWindow::startupFillsTheFontList()
 {
+    // Checked against fontconfig's own list of the installed fonts, asked here, and the
+    // families the test machine's font packages install.
     Fixture f;
     QListWidget *list = list1(f.window);
-
-    QStringList expected;
-    for (const QString &name : displayFontFamilies()) {
-        if (!name.isEmpty())
-            expected << name;
-    }
-    QVERIFY(!expected.isEmpty());
     QStringList shown;
     for (int i = 0; i < list->count(); ++i)
         shown << list->item(i)->text();
-    QCOMPARE(shown.size(), expected.size());
-    QCOMPARE(QSet<QString>(shown.begin(), shown.end()),
-             QSet<QString>(expected.begin(), expected.end()));
-    QVERIFY(!shown.contains(QString()));
+    QVERIFY(!shown.isEmpty());
+
+    // Each family once, by a plain name, in the list box's order (UTF-16 code units).
+    QSet<QString> folded;
+    for (const QString &name : shown) {
+        QVERIFY2(!name.isEmpty() && name == name.trimmed(), qPrintable(name));
+        QVERIFY2(!name.contains(u'['), qPrintable(name));
+        QVERIFY2(!folded.contains(name.toCaseFolded()), qPrintable(name));
+        folded.insert(name.toCaseFolded());
+    }
     for (int i = 1; i < shown.size(); ++i)
-        QVERIFY2(QString::localeAwareCompare(shown[i - 1], shown[i]) <= 0,
+        QVERIFY2(QString::compare(shown[i - 1], shown[i]) < 0,
                  qPrintable(shown[i - 1] + QStringLiteral(" / ") + shown[i]));
+    for (const char *alias : {"Sans Serif", "Serif", "Monospace", "sans-serif", "monospace"})
+        QVERIFY2(!shown.contains(QLatin1String(alias)), alias);
+
+    // Every entry is a family name of an installed font, and every TrueType, OpenType and
+    // Type 1 font is listed under one of its names.
+    const QList<InstalledFont> fonts = installedOutlineFonts();
+    QVERIFY(!fonts.isEmpty());
+    QSet<QString> allNames;
+    for (const InstalledFont &font : fonts) {
+        allNames.unite(QSet<QString>(font.families.begin(), font.families.end()));
+        const bool drawn =
+            font.format == u"TrueType" || font.format == u"CFF" || font.format == u"Type 1";
+        if (!drawn || font.families.isEmpty() || font.families.first().startsWith(u'.'))
+            continue;
+        const bool listed = std::any_of(font.families.begin(), font.families.end(),
+                                        [&](const QString &name) { return shown.contains(name); });
+        QVERIFY2(listed, qPrintable(font.file + QStringLiteral(": ") + font.families.join(u',')));
+    }
+    for (const QString &name : shown)
+        QVERIFY2(allNames.contains(name), qPrintable(name));
+
+    // Families of the fonts every test machine has.
+    for (const char *family : {"DejaVu Sans", "DejaVu Sans Mono", "DejaVu Serif", "Liberation Sans",
+                               "Liberation Serif", "Liberation Mono"})
+        QVERIFY2(shown.contains(QLatin1String(family)), family);
+    // A Windows family: DejaVuSans-ExtraLight.ttf is "DejaVu Sans Light", not a member of
+    // "DejaVu Sans".
+    if (QFile::exists(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf")))
+        QVERIFY(shown.contains(QStringLiteral("DejaVu Sans Light")));
+    // The Type 1 and OpenType copies of a family are one entry.
+    if (QFile::exists(QStringLiteral("/usr/share/fonts/opentype/urw-base35/C059-Roman.otf")))
+        QCOMPARE(shown.count(QStringLiteral("C059")), 1);
 }
 
 void TestMainWindow::listBoxAddsInOneStepAsOneByOne_data()
