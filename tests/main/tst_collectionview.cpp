@@ -61,6 +61,17 @@ struct Fixture : test::MainWindowFixture
     }
 };
 
+// A row of the table as a test stores it: the face is the font list's entry at listIndex,
+// none for -1; the style cells hold 0, 1 or 2.
+struct StoredSample
+{
+    int listIndex = 0;
+    QString size;
+    int bold = 0;
+    int underline = 0;
+    int italic = 0;
+};
+
 // Fills the table with `rows` samples in the first three faces and draws the page.
 void fillCollection(MainWindow &w, int rows)
 {
@@ -85,6 +96,8 @@ void turnWheel(QWidget *widget, QPoint pos, int notches)
 
 } // namespace
 
+Q_DECLARE_METATYPE(StoredSample)
+
 class TestCollectionView : public QObject
 {
     Q_OBJECT
@@ -103,12 +116,10 @@ private slots:
     void wheelOverTheCollectionStepsTheScrollBar();
     void scrollBarShowsItsThumb();
     void shortCollectionsKeepThePageAtTheTop();
-    void pickingPutsTheSampleBack();
+    void pickingPutsTheRowIntoTheControls_data();
+    void pickingPutsTheRowIntoTheControls();
     void grayedStyleBoxesClickOnlyBetweenTwoStates();
     void pickingScrollsTheFontListToTheFace();
-    void pickingTheBlankRowClearsTheSettings();
-    void pickingARowWithoutAFaceLeavesNoSelection();
-    void clickBelowTheTableDoesNothing();
     void clearAllInsideAPickIsHarmless();
     void displayActionsWithAFullCollectionKeepOneFont();
 };
@@ -430,42 +441,97 @@ void TestCollectionView::shortCollectionsKeepThePageAtTheTop()
     QCOMPARE(f.pageTop(), 0);
 }
 
-void TestCollectionView::pickingPutsTheSampleBack()
+void TestCollectionView::pickingPutsTheRowIntoTheControls_data()
 {
+    QTest::addColumn<QList<StoredSample>>("rows");
+    QTest::addColumn<int>("y"); // on the page, in pixels
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("pickedRow");
+    // What the controls show afterwards: the font list's selected row (-1 none), the style
+    // boxes, the size text. Before the click they hold row 1, U C U and "9".
+    QTest::addColumn<int>("listRow");
+    QTest::addColumn<QList<int>>("styles");
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("inTable");
+
+    // Row 1's line is at y = 50; any button picks.
+    QTest::newRow("a sample, right button")
+        << QList<StoredSample>{{0, "12", 0, 0, 0}, {2, "36", 1, 2, 1}} << 60 << int(Qt::RightButton)
+        << 1 << 2 << QList<int>{Qt::Checked, Qt::PartiallyChecked, Qt::Checked} << "36" << true;
+    // The blank row below the last sample: its empty cells read as 0 and "".
+    QTest::newRow("the blank row below the samples")
+        << QList<StoredSample>{{2, "36", 1, 1, 1}} << 75 << int(Qt::LeftButton) << 1 << 0
+        << QList<int>{Qt::Unchecked, Qt::Unchecked, Qt::Unchecked} << "" << true;
+    // A row whose face is empty (as an Add without a face leaves it) and whose list position
+    // is -1.
+    QTest::newRow("a row without a face")
+        << QList<StoredSample>{{-1, "18", 1, 0, 0}} << 10 << int(Qt::LeftButton) << 0 << -1
+        << QList<int>{Qt::Checked, Qt::Unchecked, Qt::Unchecked} << "18" << true;
+    // The blank row of a 37-sample page is row 37, beyond the table.
+    QTest::newRow("below the table")
+        << QList<StoredSample>(SampleTable::Rows, {0, "10", 1, 1, 1}) << 1870 << int(Qt::LeftButton)
+        << 37 << 1 << QList<int>{Qt::Unchecked, Qt::Checked, Qt::Unchecked} << "9" << false;
+}
+
+void TestCollectionView::pickingPutsTheRowIntoTheControls()
+{
+    QFETCH(QList<StoredSample>, rows);
+    QFETCH(int, y);
+    QFETCH(int, button);
+    QFETCH(int, pickedRow);
+    QFETCH(int, listRow);
+    QFETCH(QList<int>, styles);
+    QFETCH(QString, size);
+    QFETCH(bool, inTable);
+
     Fixture f;
     QVERIFY(f.show());
     MainWindow &w = f.window;
-    f.setControls(0, "12", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "first");
-    f.click(0);
-    f.setControls(2, "36", Qt::Checked, Qt::PartiallyChecked, Qt::Checked, "second");
-    f.click(0);
-    // Other settings in the controls now.
+    for (int r = 0; r < rows.size(); ++r) {
+        const StoredSample &sample = rows[r];
+        const QString face =
+            sample.listIndex < 0 ? QString() : list1(w)->item(sample.listIndex)->text();
+        w.sampleTable().setRow(r, {Cell(face), Cell(sample.size), Cell(std::int16_t(sample.bold)),
+                                   Cell(std::int16_t(sample.underline)),
+                                   Cell(std::int16_t(sample.italic)),
+                                   Cell(std::int16_t(sample.listIndex)), Cell("sample")});
+    }
+    displaybutton(w)->click();
     f.setControls(1, "9", Qt::Unchecked, Qt::Checked, Qt::Unchecked, "Typed sample");
     widthbox(w)->setText("3");
     spacingbox(w)->setText("1");
     const int actions = w.displayActionCount();
 
-    // Row 1's line is at y = 50; a right-button click picks as well.
-    f.clickPage(60, Qt::RightButton);
-    QCOMPARE(w.pickedRow(), std::int16_t(1));
-    QCOMPARE(list1(w)->selectedItems().size(), 1);
-    QCOMPARE(list1(w)->row(list1(w)->selectedItems().first()), 2);
-    QCOMPARE(propOption(w, 0)->checkState(), Qt::Checked);
-    QCOMPARE(propOption(w, 1)->checkState(), Qt::PartiallyChecked);
-    QCOMPARE(propOption(w, 2)->checkState(), Qt::Checked);
-    QCOMPARE(fontsizebox(w)->currentText(), QStringLiteral("36"));
+    f.clickPage(y, Qt::MouseButton(button));
+    QCOMPARE(int(w.pickedRow()), pickedRow);
+    QCOMPARE(list1(w)->selectedItems().size(), listRow < 0 ? 0 : 1);
+    QCOMPARE(list1(w)->currentRow(), listRow);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(int(propOption(w, i)->checkState()), styles[i]);
+    QCOMPARE(fontsizebox(w)->currentText(), size);
     // What picking does not touch.
     QCOMPARE(samplebox(w)->text(), QStringLiteral("Typed sample"));
     QCOMPARE(widthbox(w)->text(), QStringLiteral("3"));
     QCOMPARE(spacingbox(w)->text(), QStringLiteral("1"));
-    // Each change ran the Display action; the last preview shows the picked settings.
-    QVERIFY(w.displayActionCount() >= actions + 4);
+    // Events run once, after the list's selection; each change ran the Display action, the
+    // last one from the picked settings. Below the table nothing runs.
+    QCOMPARE(f.ui.doEventsCalls, inTable ? 1 : 0);
+    if (!inTable) {
+        QCOMPARE(w.displayActionCount(), actions);
+        return;
+    }
+    const QList<int> before{Qt::Unchecked, Qt::Checked, Qt::Unchecked};
+    int changes = int(listRow != 1) + int(size != u"9");
+    for (int i = 0; i < 3; ++i)
+        changes += int(styles[i] != before[i]);
+    QVERIFY(w.displayActionCount() >= actions + changes);
     const PreviewLine line = w.previewInputs();
-    QCOMPARE(line.faceName, list1(w)->item(2)->text());
-    QCOMPARE(line.sizeText, QStringLiteral("36"));
-    QVERIFY(line.bold);
-    QVERIFY(!line.underline); // grayed does not count
-    QVERIFY(line.italic);
+    QCOMPARE(line.faceName, listRow < 0 ? QString() : list1(w)->item(listRow)->text());
+    QCOMPARE(line.sizeText, size);
+    // Only a checked box counts; a grayed one does not.
+    QCOMPARE(line.bold, styles[0] == Qt::Checked);
+    QCOMPARE(line.underline, styles[1] == Qt::Checked);
+    QCOMPARE(line.italic, styles[2] == Qt::Checked);
 }
 
 void TestCollectionView::pickingScrollsTheFontListToTheFace()
@@ -529,62 +595,6 @@ void TestCollectionView::grayedStyleBoxesClickOnlyBetweenTwoStates()
     QCOMPARE(table.cell(1, Column::Bold).integerValue(), std::optional<std::int16_t>(0));
     QCOMPARE(table.cell(1, Column::Underline).integerValue(), std::optional<std::int16_t>(2));
     QCOMPARE(table.cell(1, Column::Italic).integerValue(), std::optional<std::int16_t>(1));
-}
-
-void TestCollectionView::pickingTheBlankRowClearsTheSettings()
-{
-    Fixture f;
-    QVERIFY(f.show());
-    MainWindow &w = f.window;
-    f.setControls(2, "36", Qt::Checked, Qt::Checked, Qt::Checked, "s");
-    f.click(0);
-    // The blank row below the one sample.
-    f.clickPage(75);
-    QCOMPARE(w.pickedRow(), std::int16_t(1));
-    QCOMPARE(list1(w)->row(list1(w)->selectedItems().value(0)), 0);
-    for (int i = 0; i < 3; ++i)
-        QCOMPARE(propOption(w, i)->checkState(), Qt::Unchecked);
-    QCOMPARE(fontsizebox(w)->currentText(), QString());
-}
-
-void TestCollectionView::pickingARowWithoutAFaceLeavesNoSelection()
-{
-    Fixture f;
-    QVERIFY(f.show());
-    MainWindow &w = f.window;
-    // An Add without a face leaves its values in the free row 0.
-    f.setControls(-1, "18", Qt::Checked, Qt::Unchecked, Qt::Unchecked, "s");
-    f.click(0);
-    QVERIFY(w.sampleTable().isFree(0));
-    f.setControls(1, "9", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "s");
-    f.clickPage(10);
-    QCOMPARE(w.pickedRow(), std::int16_t(0));
-    QVERIFY(list1(w)->selectedItems().isEmpty());
-    QCOMPARE(w.previewInputs().faceName, QString());
-    QCOMPARE(propOption(w, 0)->checkState(), Qt::Checked);
-    QCOMPARE(fontsizebox(w)->currentText(), QStringLiteral("18"));
-}
-
-void TestCollectionView::clickBelowTheTableDoesNothing()
-{
-    Fixture f;
-    QVERIFY(f.show());
-    MainWindow &w = f.window;
-    SampleTable &table = w.sampleTable();
-    for (int r = 0; r < SampleTable::Rows; ++r)
-        table.setRow(r, {Cell(list1(w)->item(0)->text()), Cell("10"), Cell(std::int16_t(1)),
-                         Cell(std::int16_t(1)), Cell(std::int16_t(1)), Cell(std::int16_t(0)),
-                         Cell("x")});
-    displaybutton(w)->click();
-    f.setControls(1, "9", Qt::Unchecked, Qt::Unchecked, Qt::Unchecked, "s");
-    const int actions = w.displayActionCount();
-    // The blank row of a 37-sample page is row 37.
-    f.clickPage(1870);
-    QCOMPARE(w.pickedRow(), std::int16_t(37));
-    QCOMPARE(w.displayActionCount(), actions);
-    QCOMPARE(list1(w)->row(list1(w)->selectedItems().value(0)), 1);
-    QCOMPARE(fontsizebox(w)->currentText(), QStringLiteral("9"));
-    QCOMPARE(f.ui.doEventsCalls, 0);
 }
 
 void TestCollectionView::clearAllInsideAPickIsHarmless()
