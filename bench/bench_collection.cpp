@@ -235,13 +235,16 @@ BENCHMARK(BM_DisplayActionLongSample)->Unit(benchmark::kMillisecond);
 class AcceptingDialog : public gv::PrintDialog
 {
 public:
-    int showPrinter() override { return 0; }
+    gv::Err showPrinter() override { return gv::Err::None; }
 };
 
 class QuietUi : public gv::UiServices
 {
 public:
-    int messageBox(const QString &, int, const QString &) override { return 1; }
+    gv::MsgAnswer messageBox(const QString &, gv::MsgStyle, const QString &) override
+    {
+        return gv::MsgAnswer::Ok;
+    }
     void beep() override {}
     void doEvents() override {}
 };
@@ -258,7 +261,7 @@ void BM_PrintLongSample(benchmark::State &state)
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
         gv::PagePrinter printer(writer);
-        if (gv::printCollection(table, dialog, printer, ui) != 0)
+        if (gv::printCollection(table, dialog, printer, ui) != gv::Err::None)
             state.SkipWithError("printing failed");
         bytes = buffer.size();
     }

@@ -79,7 +79,7 @@ void openFile(benchmark::State &state, const QString &path)
     gv::SampleFileCommands commands(table, dialog, ui, window, QStringLiteral("/"));
     for (auto _ : state) {
         dialog.answers.push_back(path);
-        if (commands.open() != 0)
+        if (commands.open() != gv::Err::None)
             state.SkipWithError("open failed");
         benchmark::DoNotOptimize(table);
     }
@@ -110,7 +110,7 @@ void BM_SaveFullCollection(benchmark::State &state)
     const QString path = folder().filePath(QStringLiteral("full.gvs"));
     for (auto _ : state) {
         dialog.answers.push_back(path);
-        if (commands.saveAs() != 0)
+        if (commands.saveAs() != gv::Err::None)
             state.SkipWithError("save failed");
     }
 }

@@ -58,10 +58,10 @@ inline void exerciseFont(const std::uint8_t *data, std::size_t size, bool bitmap
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const gv::FontLoad load = gv::loadFontData(bytes, QStringLiteral("input"));
-    check(bool(load.document) == load.error.isEmpty());
-    if (!load.document)
+    check(load.ok() == load.error().isEmpty());
+    if (!load.ok())
         return;
-    const gv::FontDocument &doc = *load.document;
+    const gv::FontDocument &doc = *load.value();
     check(doc.faceCount() >= 1 && doc.faceCount() <= gv::MaxFaces);
     check(doc.faceCount() <= doc.facesInFile());
     for (int f = 0; f < doc.faceCount(); ++f) {

@@ -14,84 +14,83 @@ namespace gv {
 namespace {
 
 // The value of a cell the way an assignment to a numeric property takes it.
-std::optional<double> cellAsNumber(const Cell &cell, int &error)
+Result<double> cellAsNumber(const Cell &cell)
 {
     if (cell.isEmpty())
         return 0.0;
     if (cell.isNumber())
         return cell.numericValue();
-    const std::optional<double> value = strictNumericValue(cell.text());
-    if (!value)
-        error = Err::TypeMismatch;
-    return value;
+    if (const std::optional<double> value = strictNumericValue(cell.text()))
+        return *value;
+    return Err::TypeMismatch;
 }
 
-int setSwitch(Printer &printer, int (Printer::*setter)(bool), const Cell &cell)
+Err setSwitch(Printer &printer, Err (Printer::*setter)(bool), const Cell &cell)
 {
-    int error = Err::None;
-    const std::optional<bool> on = cellAsSwitch(cell, error);
+    const Result<bool> on = cellAsSwitch(cell);
     if (!on)
-        return error;
+        return on.error();
     return (printer.*setter)(*on);
 }
 
-int setSampleFont(const SampleTable &table, int row, Printer &printer)
+Err setSampleFont(const SampleTable &table, int row, Printer &printer)
 {
-    if (const int err = printer.setFontName(table.cell(row, Column::Face).text()))
+    if (const Err err = printer.setFontName(table.cell(row, Column::Face).text()); failed(err))
         return err;
-    int error = Err::None;
-    const std::optional<double> size = cellAsFontSize(table.cell(row, Column::Size), error);
+    const Result<double> size = cellAsFontSize(table.cell(row, Column::Size));
     if (!size)
-        return error;
-    if (const int err = printer.setFontSize(*size))
+        return size.error();
+    if (const Err err = printer.setFontSize(*size); failed(err))
         return err;
-    if (const int err = setSwitch(printer, &Printer::setFontBold, table.cell(row, Column::Bold)))
+    if (const Err err = setSwitch(printer, &Printer::setFontBold, table.cell(row, Column::Bold));
+        failed(err))
         return err;
-    if (const int err =
-            setSwitch(printer, &Printer::setFontUnderline, table.cell(row, Column::Underline)))
+    if (const Err err =
+            setSwitch(printer, &Printer::setFontUnderline, table.cell(row, Column::Underline));
+        failed(err))
         return err;
     return setSwitch(printer, &Printer::setFontItalic, table.cell(row, Column::Italic));
 }
 
-int setCaptionFont(Printer &printer)
+Err setCaptionFont(Printer &printer)
 {
-    if (const int err = printer.setFontName(CaptionFontName))
+    if (const Err err = printer.setFontName(CaptionFontName); failed(err))
         return err;
-    if (const int err = printer.setFontSize(CaptionFontSize))
+    if (const Err err = printer.setFontSize(CaptionFontSize); failed(err))
         return err;
-    if (const int err = printer.setFontBold(false))
+    if (const Err err = printer.setFontBold(false); failed(err))
         return err;
-    if (const int err = printer.setFontUnderline(false))
+    if (const Err err = printer.setFontUnderline(false); failed(err))
         return err;
     return printer.setFontItalic(false);
 }
 
-int printDocument(const SampleTable &table, Printer &printer, UiServices &ui)
+Err printDocument(const SampleTable &table, Printer &printer, UiServices &ui)
 {
-    if (const int err = printer.setScaleLeft(-PrintMargin))
+    if (const Err err = printer.setScaleLeft(-PrintMargin); failed(err))
         return err;
-    if (const int err = printer.setScaleTop(-PrintMargin))
+    if (const Err err = printer.setScaleTop(-PrintMargin); failed(err))
         return err;
-    if (const int err = printer.setCurrentX(0))
+    if (const Err err = printer.setCurrentX(0); failed(err))
         return err;
-    if (const int err = printer.setCurrentY(0))
+    if (const Err err = printer.setCurrentY(0); failed(err))
         return err;
-    if (const int err = printer.printLine(QStringLiteral(" ")))
+    if (const Err err = printer.printLine(QStringLiteral(" ")); failed(err))
         return err;
 
     for (int row = 0; row < SampleTable::Rows && !table.isFree(row); ++row) {
-        if (const int err = setSampleFont(table, row, printer))
+        if (const Err err = setSampleFont(table, row, printer); failed(err))
             return err;
         ui.doEvents();
-        if (const int err = printer.printLine(table.cell(row, Column::Sample).text()))
+        if (const Err err = printer.printLine(table.cell(row, Column::Sample).text()); failed(err))
             return err;
-        if (const int err = setCaptionFont(printer))
+        if (const Err err = setCaptionFont(printer); failed(err))
             return err;
         const QString caption = table.cell(row, Column::Face).text() + QStringLiteral(" (") +
                                 table.cell(row, Column::Size).text() + u')';
-        if (const int err = printer.printLine(caption))
+        if (const Err err = printer.printLine(caption); failed(err))
             return err;
-        if (const int err = printer.printLine(QString()))
+        if (const Err err = printer.printLine(QString()); failed(err))
             return err;
     }
     return printer.endDoc();
@@ -99,36 +98,34 @@ int printDocument(const SampleTable &table, Printer &printer, UiServices &ui)
 
 } // namespace
 
-std::optional<double> cellAsFontSize(const Cell &cell, int &error)
+Result<double> cellAsFontSize(const Cell &cell)
 {
-    const std::optional<double> value = cellAsNumber(cell, error);
+    const Result<double> value = cellAsNumber(cell);
     if (!value)
-        return std::nullopt;
+        return value;
     // The property is single precision.
-    if (!std::isfinite(*value) || std::fabs(*value) > std::numeric_limits<float>::max()) {
-        error = Err::Overflow;
-        return std::nullopt;
-    }
+    if (!std::isfinite(*value) || std::fabs(*value) > std::numeric_limits<float>::max())
+        return Err::Overflow;
     return value;
 }
 
-std::optional<bool> cellAsSwitch(const Cell &cell, int &error)
+Result<bool> cellAsSwitch(const Cell &cell)
 {
-    const std::optional<double> value = cellAsNumber(cell, error);
+    const Result<double> value = cellAsNumber(cell);
     if (!value)
-        return std::nullopt;
+        return value.error();
     return *value != 0;
 }
 
-int printCollection(const SampleTable &table, PrintDialog &dialog, Printer &printer, UiServices &ui)
+Err printCollection(const SampleTable &table, PrintDialog &dialog, Printer &printer, UiServices &ui)
 {
     dialog.cancelError = true;
     dialog.flags = PrintCommandFlags;
-    if (const int err = dialog.showPrinter())
+    if (const Err err = dialog.showPrinter(); failed(err))
         return err;
 
-    const int err = printDocument(table, printer, ui);
-    if (err != Err::None)
+    const Err err = printDocument(table, printer, ui);
+    if (failed(err))
         printer.killDoc();
     return err;
 }

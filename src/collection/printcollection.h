@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/sampletable.h"
+#include "platform/base/result.h"
 
 #include <optional>
 
@@ -26,19 +27,19 @@ inline constexpr double CaptionFontSize = 12;
 // text in its own face, size and style, a caption "Face (size)" with the size as typed, and
 // an empty line, and ends the document. Events are let run before each sample line, and
 // every cell is read from the table when it is used, so what handlers change meanwhile is
-// printed. Returns 0 when the document was ended, else the error that ended the command
+// printed. Returns Err::None when the document was ended, else the error that ended the command
 // (Cancel when the dialog was cancelled); nothing is shown. A failure after the dialog
 // abandons the document begun, with no EndDoc.
-int printCollection(const SampleTable &table, PrintDialog &dialog, Printer &printer,
+Err printCollection(const SampleTable &table, PrintDialog &dialog, Printer &printer,
                     UiServices &ui);
 
 // A cell as a printer font size, converted the way a property assignment converts it: a
 // number as it is, an empty cell as 0, a text only when the whole text reads as a number.
-// Sets error to Type mismatch for any other text, Overflow beyond single precision.
-std::optional<double> cellAsFontSize(const Cell &cell, int &error);
+// Type mismatch for any other text, Overflow beyond single precision.
+Result<double> cellAsFontSize(const Cell &cell);
 
 // A cell as a font style switch: on for a non-zero number or a text that reads as one, off
 // for an empty cell; Type mismatch for a text that is no number.
-std::optional<bool> cellAsSwitch(const Cell &cell, int &error);
+Result<bool> cellAsSwitch(const Cell &cell);
 
 } // namespace gv

@@ -34,17 +34,17 @@ void SampleFileCommands::prepareDialog()
     m_dialog.initDir = m_programFolder;
 }
 
-int SampleFileCommands::finish(int code)
+Err SampleFileCommands::finish(Err code)
 {
     if (isReportable(code))
         m_ui.messageBox(standardErrorText(code), MsgStyle::OkOnly, AppTitle);
     return code;
 }
 
-int SampleFileCommands::saveAs()
+Err SampleFileCommands::saveAs()
 {
     prepareDialog();
-    if (const int err = m_dialog.setAction(FileDialog::SaveAction))
+    if (const Err err = m_dialog.setAction(FileDialog::SaveAction); failed(err))
         return finish(err);
 
     // The dialog keeps the extended name for the next Open or Save As.
@@ -52,7 +52,7 @@ int SampleFileCommands::saveAs()
     const QString target = m_dialog.fileName;
 
     if (fs::canOpenForReading(target)) {
-        const int answer =
+        const MsgAnswer answer =
             m_ui.messageBox(OverwritePrompt, MsgStyle::OkCancelExclamation, OverwriteTitle);
         if (answer != MsgAnswer::Ok)
             return finish(Err::None);
@@ -63,10 +63,10 @@ int SampleFileCommands::saveAs()
     return finish(fs::replaceFile(target, writeSampleFile(m_table)));
 }
 
-int SampleFileCommands::open()
+Err SampleFileCommands::open()
 {
     prepareDialog();
-    if (const int err = m_dialog.setAction(FileDialog::OpenAction))
+    if (const Err err = m_dialog.setAction(FileDialog::OpenAction); failed(err))
         return finish(err);
 
     // The whole file is read before anything is emptied, so a name that cannot be read
@@ -74,11 +74,11 @@ int SampleFileCommands::open()
     SampleLineSplitter splitter(SampleTable::Rows);
     {
         fs::InputFile file;
-        if (const int err = file.open(m_dialog.fileName))
+        if (const Err err = file.open(m_dialog.fileName); failed(err))
             return finish(err);
         QByteArray chunk;
         for (;;) {
-            if (const int err = file.read(chunk))
+            if (const Err err = file.read(chunk); failed(err))
                 return finish(err);
             if (chunk.isEmpty())
                 break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collection/commands.h"
+#include "platform/base/errors.h"
 
 #include <QString>
 
@@ -25,10 +26,10 @@ public:
     SampleFileCommands(SampleTable &table, FileDialog &dialog, UiServices &ui,
                        CollectionWindow &window, QString programFolder);
 
-    // Each returns the error number the command ended with: 0, 32755 for a Cancel in the
-    // dialog (not shown), or the number it reported.
-    int saveAs();
-    int open();
+    // Each returns the error number the command ended with: Err::None, Err::Cancel for a
+    // Cancel in the dialog (not shown), or the number it reported.
+    Err saveAs();
+    Err open();
 
     // Appends ".gvs" unless the fourth character from the end is a full stop (".txt" and
     // ".gvs" are kept; "name", "name.ab" and "name.html" get it appended).
@@ -36,7 +37,7 @@ public:
 
 private:
     void prepareDialog();
-    int finish(int code);
+    Err finish(Err code);
 
     SampleTable &m_table;
     FileDialog &m_dialog;

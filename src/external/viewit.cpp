@@ -25,12 +25,12 @@ QString fontResourcePath(const QString &programFolder)
 
 void viewit(const ViewRequest &request, ProgramStarter &starter, UiServices &ui)
 {
-    const int style = request.maximized ? WindowStyle::Maximized : WindowStyle::Normal;
+    const WindowStyle style = request.maximized ? WindowStyle::Maximized : WindowStyle::Normal;
     const QString fullName = request.currentDir + request.currentFile;
 
     // A bitmap font goes to the viewer as it is; its failure to start is reported.
     if (fullName.right(3).toUpper() == QStringLiteral("FON")) {
-        const int err = starter.start(ViewerCommand + fullName, style);
+        const Err err = starter.start(ViewerCommand + fullName, style);
         if (isReportable(err))
             ui.messageBox(standardErrorText(err), MsgStyle::OkOnly, AppTitle);
         return;

@@ -28,7 +28,7 @@ QString quoted(const QString &path)
 }
 
 // Why a path gave no bytes, in words.
-QString fileProblemText(const QString &path, const fs::FileBytes &read)
+QString fileProblemText(const QString &path, const fs::ReadError &read)
 {
     using fs::FileProblem;
     switch (read.problem) {
@@ -58,20 +58,16 @@ QString fileProblemText(const QString &path, const fs::FileBytes &read)
         .arg(quoted(path), standardErrorText(read.error));
 }
 
-// Reads a whole file for viewing; on failure returns a message.
-std::optional<QByteArray> readFontBytes(const QString &path, QString &error)
+// Reads a whole file for viewing; on failure, a message.
+Result<QByteArray, QString> readFontBytes(const QString &path)
 {
     // The size is checked before a byte is read: a huge file is refused at once.
-    const fs::FileBytes read = fs::readFile(path, MaxFontFileBytes);
-    if (read.error != 0) {
-        error = fileProblemText(path, read);
-        return std::nullopt;
-    }
-    if (read.data.isEmpty()) {
-        error = QStringLiteral("The file %1 is empty.").arg(quoted(path));
-        return std::nullopt;
-    }
-    return read.data;
+    Result<QByteArray, fs::ReadError> read = fs::readFile(path, MaxFontFileBytes);
+    if (!read)
+        return fileProblemText(path, read.error());
+    if (read->isEmpty())
+        return QStringLiteral("The file %1 is empty.").arg(quoted(path));
+    return std::move(*read);
 }
 
 // Text from a name table entry: UTF-16 for the Unicode and Windows platforms, Mac Roman
@@ -261,59 +257,50 @@ FontDocument::~FontDocument()
 
 FontLoad FontLoader::load(const QString &path, const QByteArray &handedResource)
 {
-    FontLoad result;
-    if (path.isEmpty()) {
-        result.error = QStringLiteral("No font file was given.");
-        return result;
-    }
+    if (path.isEmpty())
+        return QStringLiteral("No font file was given.");
 
     std::unique_ptr<FontDocument> doc(new FontDocument);
     doc->m_path = path;
     doc->m_fontFile = path;
-    std::optional<QByteArray> data = readFontBytes(path, result.error);
+    Result<QByteArray, QString> read = readFontBytes(path);
     const bool handed = !handedResource.isEmpty() &&
-                        (data ? looksLikeFontResource(*data)
+                        (read ? looksLikeFontResource(*read)
                               : !QFileInfo(path).exists() && !QFileInfo(path).isSymLink()) &&
                         parseFontResource(handedResource).resource.has_value();
-    if (handed) {
-        data = handedResource;
-        result.error.clear();
-    }
-    if (!data)
-        return result;
+    if (handed)
+        read = handedResource;
+    if (!read)
+        return read.error();
+    QByteArray data = std::move(*read);
 
     // A resource file of ours: show the font it names (one step; never another resource).
-    if (looksLikeFontResource(*data)) {
-        const FontResourceRead resource = parseFontResource(*data);
+    if (looksLikeFontResource(data)) {
+        const FontResourceRead resource = parseFontResource(data);
         if (!resource.resource) {
-            result.error = QStringLiteral("%1 is a font resource file that cannot be used. %2")
-                               .arg(quoted(path), resource.error);
-            return result;
+            return QStringLiteral("%1 is a font resource file that cannot be used. %2")
+                .arg(quoted(path), resource.error);
         }
         const QString target = resource.resource->fontFile;
-        QString why;
-        data = readFontBytes(target, why);
-        if (!data) {
-            result.error =
-                QStringLiteral("The font resource file %1 refers to the font file %2. %3")
-                    .arg(quoted(path), quoted(target), why);
-            return result;
+        Result<QByteArray, QString> named = readFontBytes(target);
+        if (!named) {
+            return QStringLiteral("The font resource file %1 refers to the font file %2. %3")
+                .arg(quoted(path), quoted(target), named.error());
         }
-        if (looksLikeFontResource(*data)) {
-            result.error = QStringLiteral("The font resource file %1 refers to %2, which is "
-                                          "another resource file, not a font.")
-                               .arg(quoted(path), quoted(target));
-            return result;
+        if (looksLikeFontResource(*named)) {
+            return QStringLiteral("The font resource file %1 refers to %2, which is "
+                                  "another resource file, not a font.")
+                .arg(quoted(path), quoted(target));
         }
+        data = std::move(*named);
         doc->m_fontFile = target;
         doc->m_viaResource = true;
     }
-    return open(std::move(doc), *std::move(data));
+    return open(std::move(doc), std::move(data));
 }
 
 FontLoad FontLoader::open(std::unique_ptr<FontDocument> doc, QByteArray data)
 {
-    FontLoad result;
     doc->m_data = std::move(data);
     const QString shown = quoted(doc->m_fontFile);
 
@@ -321,16 +308,14 @@ FontLoad FontLoader::open(std::unique_ptr<FontDocument> doc, QByteArray data)
     // where FreeType would make something of it.
     const SfntKind kind = identifySfnt(doc->m_data, doc->m_data.size());
     if (kind == SfntKind::None && hasSfntTag(doc->m_data)) {
-        result.error = QStringLiteral("The file %1 is a damaged TrueType/OpenType font: its "
-                                      "table directory does not fit the file.")
-                           .arg(shown);
-        return result;
+        return QStringLiteral("The file %1 is a damaged TrueType/OpenType font: its "
+                              "table directory does not fit the file.")
+            .arg(shown);
     }
 
     if (FT_Init_FreeType(&doc->m_library) != 0) {
         doc->m_library = nullptr;
-        result.error = QStringLiteral("The font engine could not be started.");
-        return result;
+        return QStringLiteral("The font engine could not be started.");
     }
     const auto openFace = [&](FT_Long index, FT_Face &face) {
         return FT_New_Memory_Face(doc->m_library,
@@ -339,9 +324,8 @@ FontLoad FontLoader::open(std::unique_ptr<FontDocument> doc, QByteArray data)
     };
     FT_Face first = nullptr;
     if (openFace(0, first) != 0) {
-        result.error =
-            QStringLiteral("The file %1 is not a font file that this viewer can read.").arg(shown);
-        return result;
+        return QStringLiteral("The file %1 is not a font file that this viewer can read.")
+            .arg(shown);
     }
     doc->m_faces.append(first);
     doc->m_facesInFile = int(std::clamp<FT_Long>(first->num_faces, 1, 0x7FFFFFFF));
@@ -353,8 +337,7 @@ FontLoad FontLoader::open(std::unique_ptr<FontDocument> doc, QByteArray data)
     for (FT_Face face : doc->m_faces)
         doc->m_infos.append(describeFace(face, doc->m_data, kind));
 
-    result.document = std::move(doc);
-    return result;
+    return doc;
 }
 
 FontLoad loadFontFile(const QString &path, const QByteArray &handedResource)
@@ -364,20 +347,16 @@ FontLoad loadFontFile(const QString &path, const QByteArray &handedResource)
 
 FontLoad FontLoader::loadData(const QByteArray &data, const QString &name)
 {
-    FontLoad result;
     if (data.isEmpty()) {
-        result.error = QStringLiteral("The file %1 is empty.").arg(quoted(name));
-        return result;
+        return QStringLiteral("The file %1 is empty.").arg(quoted(name));
     }
     if (data.size() > MaxFontFileBytes) {
-        result.error = QStringLiteral("The file %1 is too large to be a font (%2 MB).")
-                           .arg(quoted(name))
-                           .arg(data.size() >> 20);
-        return result;
+        return QStringLiteral("The file %1 is too large to be a font (%2 MB).")
+            .arg(quoted(name))
+            .arg(data.size() >> 20);
     }
     if (looksLikeFontResource(data)) {
-        result.error = QStringLiteral("%1 is a font resource file, not a font.").arg(quoted(name));
-        return result;
+        return QStringLiteral("%1 is a font resource file, not a font.").arg(quoted(name));
     }
     std::unique_ptr<FontDocument> doc(new FontDocument);
     doc->m_path = name;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/result.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -71,11 +73,8 @@ private:
     int m_facesInFile = 0;
 };
 
-struct FontLoad
-{
-    std::unique_ptr<FontDocument> document;
-    QString error; // a message for the user when there is no document
-};
+// An opened font file, or a message for the user that says what is wrong with it.
+using FontLoad = Result<std::unique_ptr<FontDocument>, QString>;
 
 // The largest font file the viewer reads.
 inline constexpr qint64 MaxFontFileBytes = qint64(512) << 20;

@@ -41,36 +41,27 @@ QString userFontsFolder()
 InstallResult installFontFile(const QByteArray &data, const QString &fileName,
                               const QString &folder)
 {
-    InstallResult result;
-    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == u"." || fileName == u"..") {
-        result.error = Err::BadFileNameOrNumber;
-        return result;
-    }
-    result.error = fs::makeFolders(folder, 0755);
-    if (result.error != 0)
-        return result;
+    if (fileName.isEmpty() || fileName.contains(u'/') || fileName == u"." || fileName == u"..")
+        return Err::BadFileNameOrNumber;
+    if (const Err err = fs::makeFolders(folder, 0755); failed(err))
+        return err;
 
     const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     for (int n = 1; n <= MaxNameAttempts; ++n) {
         const QString candidate = base + numberedName(fileName, n);
-        const fs::FileBytes existing = fs::readFile(candidate, data.size());
-        if (existing.problem == fs::FileProblem::None && existing.data == data) {
-            result.installedPath = candidate;
-            result.alreadyThere = true;
-            return result;
-        }
-        if (existing.problem != fs::FileProblem::Missing)
+        const Result<QByteArray, fs::ReadError> existing = fs::readFile(candidate, data.size());
+        if (existing && *existing == data)
+            return InstalledFont{candidate, true};
+        if (existing.error().problem != fs::FileProblem::Missing)
             continue; // taken by something else
-        const int err = fs::createNewFile(candidate, data);
+        const Err err = fs::createNewFile(candidate, data);
         if (err == Err::FileAlreadyExists)
             continue; // taken meanwhile
-        result.error = err;
-        if (err == 0)
-            result.installedPath = candidate;
-        return result;
+        if (failed(err))
+            return err;
+        return InstalledFont{candidate, false};
     }
-    result.error = Err::FileAlreadyExists;
-    return result;
+    return Err::FileAlreadyExists;
 }
 
 QStringList installedFontFiles()
@@ -125,8 +116,8 @@ QString fileWithContent(const QByteArray &data, const QStringList &files, const 
             continue;
         if (haveSource && st.st_dev == from.st_dev && st.st_ino == from.st_ino)
             return file;
-        const fs::FileBytes existing = fs::readFile(file, data.size());
-        if (existing.problem == fs::FileProblem::None && existing.data == data)
+        const Result<QByteArray, fs::ReadError> existing = fs::readFile(file, data.size());
+        if (existing && *existing == data)
             return file;
     }
     return QString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,12 +12,12 @@ namespace gv {
 // $XDG_DATA_HOME/fonts, that is ~/.local/share/fonts unless set otherwise.
 QString userFontsFolder();
 
-struct InstallResult
+struct InstalledFont
 {
-    int error = 0;             // error number (errors.h), 0 on success
-    QString installedPath;     // where the font now is
+    QString path;              // where the font now is
     bool alreadyThere = false; // an identical file was there: nothing was copied
 };
+using InstallResult = Result<InstalledFont>;
 
 // Puts a copy of a font file into the folder (made when missing) under its own name. A
 // file of that name with other content is never replaced: the copy gets the first free

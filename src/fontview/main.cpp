@@ -27,9 +27,8 @@ int main(int argc, char **argv)
 
     // Read the file before the toolkit starts: a shared resource file can be replaced by the
     // next viewing soon after this program was started on it.
-    gv::FontLoad load = args.path
-                            ? gv::loadFontFile(*args.path, handedResource)
-                            : gv::FontLoad{nullptr, QStringLiteral("No font file was given.")};
+    gv::FontLoad load = args.path ? gv::loadFontFile(*args.path, handedResource)
+                                  : gv::FontLoad(QStringLiteral("No font file was given."));
 
     char programName[] = "fontview";
     int qtArgc = 1;

@@ -7,7 +7,7 @@
 
 namespace gv {
 
-int windowStyleFrom(const char *value)
+WindowStyle windowStyleFrom(const char *value)
 {
     return value && std::strcmp(value, "3") == 0 ? WindowStyle::Maximized : WindowStyle::Normal;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/programstarter.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,7 +12,7 @@ namespace gv {
 struct ViewerArgs
 {
     std::optional<QString> path; // the font file; none when no argument was given
-    int windowStyle = 1;         // WindowStyle::Normal or WindowStyle::Maximized
+    WindowStyle windowStyle = WindowStyle::Normal;
 };
 
 // The viewer's one argument is a path, always, even when it looks like an option
@@ -20,6 +22,6 @@ struct ViewerArgs
 ViewerArgs parseViewerArgs(int argc, const char *const *argv, const char *windowStyle);
 
 // "3" asks for a maximized window; anything else, or nothing, for a normal one.
-int windowStyleFrom(const char *value);
+WindowStyle windowStyleFrom(const char *value);
 
 } // namespace gv

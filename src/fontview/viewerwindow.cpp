@@ -179,7 +179,7 @@ void ViewerWindow::present(FontLoad load)
         m_fcCache->disconnect(this);
         m_fcCache = nullptr; // ends on its own; its parent deletes it
     }
-    m_document = std::move(load.document);
+    m_document = load ? std::move(*load) : nullptr;
 
     m_content = new QWidget(this);
     auto *layout = new QVBoxLayout(m_content);
@@ -191,7 +191,7 @@ void ViewerWindow::present(FontLoad load)
         // Reading the list of installed fonts waits until the window is up.
         QTimer::singleShot(0, this, &ViewerWindow::checkInstalled);
     } else {
-        buildMessageView(m_content, layout, load.error);
+        buildMessageView(m_content, layout, load.error());
     }
 }
 
@@ -400,17 +400,17 @@ void ViewerWindow::install()
         return;
     const InstallResult result =
         installFontFile(m_document->data(), fileNameOf(m_document->fontFile()), m_fontsFolder);
-    if (result.error != 0) {
+    if (!result) {
         m_installStatus->setText(
             QStringLiteral("The font could not be installed in %1: %2.")
-                .arg(displayFileName(m_fontsFolder), standardErrorText(result.error)));
+                .arg(displayFileName(m_fontsFolder), standardErrorText(result.error())));
         return;
     }
-    const QString where = displayFileName(result.installedPath);
-    const QString installed = result.alreadyThere
+    const QString where = displayFileName(result->path);
+    const QString installed = result->alreadyThere
                                   ? QStringLiteral("Already installed as %1.").arg(where)
                                   : QStringLiteral("Installed as %1.").arg(where);
-    showInstalled(result.installedPath, installed);
+    showInstalled(result->path, installed);
     refreshFontCache(m_fontsFolder, installed);
 }
 
@@ -454,9 +454,9 @@ void ViewerWindow::refreshFontCache(const QString &folder, const QString &instal
 void ViewerWindow::openFile(const QString &path)
 {
     FontLoad load = loadFontFile(path);
-    if (!load.document && m_document) {
+    if (!load.ok() && m_document) {
         // The font shown stays; the window says why the other one is not shown.
-        m_openProblem->setText(load.error);
+        m_openProblem->setText(load.error());
         m_openProblem->show();
         return;
     }

@@ -48,7 +48,7 @@ bool HelpWindow::showFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        const int code = QFileInfo::exists(path) ? Err::PathFileAccess : Err::FileNotFound;
+        const Err code = QFileInfo::exists(path) ? Err::PathFileAccess : Err::FileNotFound;
         m_browser->setHtml(QStringLiteral("<h2>Help is not available</h2>"
                                           "<p>The help file <b>%1</b> cannot be opened: %2.</p>")
                                .arg(path.toHtmlEscaped(), standardErrorText(code).toHtmlEscaped()));

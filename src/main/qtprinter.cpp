@@ -96,7 +96,7 @@ QtPrinter::QtPrinter(QPrinter &printer) : PagePrinter(printer), m_printer(printe
 
 QtPrinter::~QtPrinter() = default;
 
-int QtPrinter::beginOutput()
+Err QtPrinter::beginOutput()
 {
     if (m_printer.outputFormat() != QPrinter::PdfFormat)
         return Err::None;
@@ -107,7 +107,7 @@ int QtPrinter::beginOutput()
 
     // The finished file gets the permissions of the file it replaces, or those the umask
     // gives a new file.
-    if (const int err = m_pdf.open(m_target)) {
+    if (const Err err = m_pdf.open(m_target); failed(err)) {
         m_target.clear();
         return err;
     }
@@ -118,7 +118,7 @@ int QtPrinter::beginOutput()
     return Err::None;
 }
 
-int QtPrinter::finishOutput(bool painted)
+Err QtPrinter::finishOutput(bool painted)
 {
     if (m_target.isEmpty())
         return painted ? Err::None : Err::PrinterError;
@@ -133,15 +133,16 @@ int QtPrinter::finishOutput(bool painted)
     }
     // The engine reports success even when writes failed: the document must hold together
     // before it takes the old file's place (a failed write of the pump fails the commit).
-    if (const int err = m_pdf.error()) {
+    if (const Err err = m_pdf.error(); failed(err)) {
         m_pdf.abandon();
         return err;
     }
-    const fs::FileBytes written = fs::readFile(m_pdf.temporaryPath(), MaxPdfBytes);
-    if (written.error != 0 || !pdfIsWhole(written.data)) {
+    const Result<QByteArray, fs::ReadError> written =
+        fs::readFile(m_pdf.temporaryPath(), MaxPdfBytes);
+    if (!written || !pdfIsWhole(*written)) {
         m_pdf.abandon();
-        return written.error == Err::OutOfMemory || written.error == 0 ? Err::DeviceIO
-                                                                       : written.error;
+        const Err err = written.error().error;
+        return err == Err::OutOfMemory || err == Err::None ? Err::DeviceIO : err;
     }
     return m_pdf.commit();
 }
@@ -150,7 +151,7 @@ QtPrintDialog::QtPrintDialog(QPrinter &printer, QWidget *parent)
     : m_printer(printer), m_parent(parent)
 {}
 
-int QtPrintDialog::showPrinter()
+Err QtPrintDialog::showPrinter()
 {
     QPrintDialog dialog(&m_printer, m_parent);
     dialog.setObjectName(QStringLiteral("dialogcontrol2"));
@@ -182,7 +183,7 @@ QPrinter &DesktopPrinting::printer()
     return *m_printer;
 }
 
-int DesktopPrinting::print(const SampleTable &table, UiServices &ui)
+Err DesktopPrinting::print(const SampleTable &table, UiServices &ui)
 {
     QtPrintDialog dialog(printer(), m_dialogParent);
     QtPrinter printerObject(printer());

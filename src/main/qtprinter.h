@@ -28,8 +28,8 @@ public:
     ~QtPrinter() override;
 
 protected:
-    int beginOutput() override;
-    int finishOutput(bool painted) override;
+    Err beginOutput() override;
+    Err finishOutput(bool painted) override;
 
 private:
     class PdfPump;
@@ -49,7 +49,7 @@ class QtPrintDialog : public PrintDialog
 public:
     QtPrintDialog(QPrinter &printer, QWidget *parent);
 
-    int showPrinter() override;
+    Err showPrinter() override;
 
 private:
     class PdfPump;
@@ -67,9 +67,9 @@ public:
     explicit DesktopPrinting(QWidget *dialogParent);
     ~DesktopPrinting();
 
-    // Runs the print command on the table: 0 when the document was handed over, else the
+    // Runs the print command on the table: Err::None when the document was handed over, else the
     // error that ended it, which is shown to no one.
-    int print(const SampleTable &table, UiServices &ui);
+    Err print(const SampleTable &table, UiServices &ui);
     QPrinter &printer();
 
 private:

@@ -52,7 +52,7 @@ MessageBoxLook messageBoxLook(int style)
     return look;
 }
 
-int messageBoxAnswer(QMessageBox::StandardButton button)
+MsgAnswer messageBoxAnswer(QMessageBox::StandardButton button)
 {
     switch (button) {
     case QMessageBox::Ok:
@@ -60,11 +60,11 @@ int messageBoxAnswer(QMessageBox::StandardButton button)
     case QMessageBox::Cancel:
         return MsgAnswer::Cancel;
     case QMessageBox::Abort:
-        return 3;
+        return MsgAnswer::Abort;
     case QMessageBox::Retry:
-        return 4;
+        return MsgAnswer::Retry;
     case QMessageBox::Ignore:
-        return 5;
+        return MsgAnswer::Ignore;
     case QMessageBox::Yes:
         return MsgAnswer::Yes;
     case QMessageBox::No:
@@ -74,9 +74,9 @@ int messageBoxAnswer(QMessageBox::StandardButton button)
     }
 }
 
-int QtUiServices::messageBox(const QString &prompt, int style, const QString &title)
+MsgAnswer QtUiServices::messageBox(const QString &prompt, MsgStyle style, const QString &title)
 {
-    const MessageBoxLook look = messageBoxLook(style);
+    const MessageBoxLook look = messageBoxLook(static_cast<int>(style));
     QMessageBox box(look.icon, title.isEmpty() ? AppTitle : title, prompt, look.buttons,
                     QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);

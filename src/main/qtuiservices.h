@@ -20,7 +20,7 @@ struct MessageBoxLook
 MessageBoxLook messageBoxLook(int style);
 
 // The answer code for a button: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
-int messageBoxAnswer(QMessageBox::StandardButton button);
+MsgAnswer messageBoxAnswer(QMessageBox::StandardButton button);
 
 // Message boxes are never narrower than this, in pixels, and leave this much room beside
 // their title for the window manager's icon and buttons.
@@ -34,7 +34,7 @@ public:
     // Shows a modal message box over the active window; a box without a title of its own
     // carries the program's title. Closing the box answers as its Cancel button would, or
     // as OK when it has no Cancel.
-    int messageBox(const QString &prompt, int style, const QString &title) override;
+    MsgAnswer messageBox(const QString &prompt, MsgStyle style, const QString &title) override;
     void beep() override;
     void doEvents() override;
 };

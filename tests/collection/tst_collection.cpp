@@ -211,7 +211,7 @@ void TestCollection::addFillsRowsZeroTo35ThenRefuses()
     QCOMPARE(ui.beeps, 1);
     QCOMPARE(ui.messages.size(), std::size_t(1));
     QCOMPARE(ui.messages[0].prompt, QStringLiteral("You can save only 36 samples."));
-    QCOMPARE(ui.messages[0].style, 48);
+    QCOMPARE(ui.messages[0].style, MsgStyle::OkExclamation);
     QCOMPARE(ui.messages[0].title, QStringLiteral("Glyvarin"));
     // The page is redrawn all the same.
     QCOMPARE(log, (QStringList{"preview", "focus"}));
@@ -355,7 +355,7 @@ void TestCollection::removeTakesOutTheFirstExactMatch()
 
 void TestCollection::clearAllAsksFirst_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<MsgAnswer>("answer");
     QTest::addColumn<bool>("cleared");
     QTest::newRow("Yes") << MsgAnswer::Yes << true;
     QTest::newRow("No") << MsgAnswer::No << false;
@@ -364,7 +364,7 @@ void TestCollection::clearAllAsksFirst_data()
 
 void TestCollection::clearAllAsksFirst()
 {
-    QFETCH(int, answer);
+    QFETCH(MsgAnswer, answer);
     QFETCH(bool, cleared);
 
     SampleTable table = tableWithFaces({"A", "B", "C"});
@@ -377,7 +377,7 @@ void TestCollection::clearAllAsksFirst()
 
     QCOMPARE(ui.messages.size(), std::size_t(1));
     QCOMPARE(ui.messages[0].prompt, QStringLiteral("Are you sure you want to clear ALL?"));
-    QCOMPARE(ui.messages[0].style, 35);
+    QCOMPARE(ui.messages[0].style, MsgStyle::YesNoCancelQuestion);
     QCOMPARE(ui.messages[0].title, QStringLiteral("Glyvarin"));
     if (cleared) {
         QCOMPARE(table, SampleTable{});

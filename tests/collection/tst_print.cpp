@@ -53,7 +53,7 @@ struct Run
     RecordingPrinter printer;
     ScriptedUiServices ui;
 
-    int print(const SampleTable &table) { return printCollection(table, dialog, printer, ui); }
+    Err print(const SampleTable &table) { return printCollection(table, dialog, printer, ui); }
 };
 
 } // namespace
@@ -63,7 +63,7 @@ void TestPrint::emptyCollectionPrintsTheSpaceLineAlone()
     SampleTable table;
     addSample(table, 1, "DejaVu Sans", "12", "behind a free row");
     Run run;
-    QCOMPARE(run.print(table), 0);
+    QCOMPARE(run.print(table), Err::None);
     QCOMPARE(run.printer.operations, origin + QStringList({"Print \" \"", "EndDoc"}));
     QCOMPARE(run.ui.doEventsCalls, 0);
     QCOMPARE(run.dialog.shown.size(), std::size_t(1));
@@ -76,7 +76,7 @@ void TestPrint::oneSampleInOrder()
     SampleTable table;
     addSample(table, 0, "DejaVu Serif", "10.5", "The quick brown fox", 1, 0, 1);
     Run run;
-    QCOMPARE(run.print(table), 0);
+    QCOMPARE(run.print(table), Err::None);
     const QStringList expected =
         origin +
         QStringList{"Print \" \"",
@@ -99,7 +99,7 @@ void TestPrint::fullTableGivesOneDocumentOf112Lines()
         addSample(table, row, QStringLiteral("Face %1").arg(row), QString::number(8 + row),
                   QStringLiteral("Sample %1").arg(row), row % 2, row % 3 == 0, row % 5 == 0);
     Run run;
-    QCOMPARE(run.print(table), 0);
+    QCOMPARE(run.print(table), Err::None);
 
     const QStringList lines = run.printer.printedLines();
     QCOMPARE(lines.size(), 1 + 3 * 37);
@@ -128,7 +128,7 @@ void TestPrint::stopsAtTheFirstFreeRow()
                      Cell("leftover of a free row")});
     addSample(table, 3, "C", "12", "behind the gap");
     Run run;
-    QCOMPARE(run.print(table), 0);
+    QCOMPARE(run.print(table), Err::None);
     QCOMPARE(run.printer.printedLines(),
              QStringList({" ", "first", "A (12)", "", "second", "B (12)", ""}));
 }
@@ -159,7 +159,7 @@ void TestPrint::sizeIsTakenAsANumberAndCaptionedAsTyped()
     SampleTable table;
     addSample(table, 0, "DejaVu Sans", size, "x");
     Run run;
-    QCOMPARE(run.print(table), 0);
+    QCOMPARE(run.print(table), Err::None);
     QCOMPARE(run.printer.operations[6], fontSize);
     QCOMPARE(run.printer.printedLines()[2], QStringLiteral("DejaVu Sans (%1)").arg(size));
 }
@@ -198,7 +198,7 @@ void TestPrint::styleNumbersAndTextsPrintAlike()
         for (int c = 0; c < 3; ++c)
             table.setCell(0, Column::Bold + c, cellFrom(kinds[k]->at(c)));
         Run run;
-        QCOMPARE(run.print(table), 0);
+        QCOMPARE(run.print(table), Err::None);
         operations[k] = run.printer.operations;
     }
     QCOMPARE(operations[1], operations[0]);
@@ -211,7 +211,7 @@ void TestPrint::emptyStyleCellsAreOff()
     table.setRow(0,
                  {Cell("DejaVu Sans"), Cell("12"), Cell(), Cell(), Cell(), Cell(), Cell("plain")});
     Run run;
-    QCOMPARE(run.print(table), 0);
+    QCOMPARE(run.print(table), Err::None);
     QCOMPARE(run.printer.operations.mid(7, 3),
              QStringList({"FontBold False", "FontUnderline False", "FontItalic False"}));
 }
@@ -220,20 +220,20 @@ void TestPrint::badCellStopsAtThatSample_data()
 {
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<Err>("error");
     QTest::addColumn<QStringList>("fontSetBeforeFailing");
 
     const QStringList name = {"FontName Second"};
-    QTest::newRow("size with unit") << Column::Size << "12pt" << int(Err::TypeMismatch) << name;
-    QTest::newRow("size as a word") << Column::Size << "twelve" << int(Err::TypeMismatch) << name;
-    QTest::newRow("empty size text") << Column::Size << "" << int(Err::TypeMismatch) << name;
-    QTest::newRow("size beyond single") << Column::Size << "1E39" << int(Err::Overflow) << name;
+    QTest::newRow("size with unit") << Column::Size << "12pt" << Err::TypeMismatch << name;
+    QTest::newRow("size as a word") << Column::Size << "twelve" << Err::TypeMismatch << name;
+    QTest::newRow("empty size text") << Column::Size << "" << Err::TypeMismatch << name;
+    QTest::newRow("size beyond single") << Column::Size << "1E39" << Err::Overflow << name;
     QTest::newRow("bold as a word")
-        << Column::Bold << "yes" << int(Err::TypeMismatch) << name + QStringList{"FontSize 12"};
-    QTest::newRow("underline True") << Column::Underline << "True" << int(Err::TypeMismatch)
+        << Column::Bold << "yes" << Err::TypeMismatch << name + QStringList{"FontSize 12"};
+    QTest::newRow("underline True") << Column::Underline << "True" << Err::TypeMismatch
                                     << name + QStringList{"FontSize 12", "FontBold False"};
     QTest::newRow("italic empty text")
-        << Column::Italic << "" << int(Err::TypeMismatch)
+        << Column::Italic << "" << Err::TypeMismatch
         << name + QStringList{"FontSize 12", "FontBold False", "FontUnderline False"};
 }
 
@@ -241,7 +241,7 @@ void TestPrint::badCellStopsAtThatSample()
 {
     QFETCH(int, column);
     QFETCH(QString, value);
-    QFETCH(int, error);
+    QFETCH(Err, error);
     QFETCH(QStringList, fontSetBeforeFailing);
 
     SampleTable table;
@@ -284,7 +284,7 @@ void TestPrint::printerFailureEndsTheCommandSilently()
     Run run;
     run.printer.failAt = failAt;
     run.printer.failCode = Err::DeviceIO;
-    QCOMPARE(run.print(table), int(Err::DeviceIO));
+    QCOMPARE(run.print(table), Err::DeviceIO);
     QCOMPARE(run.printer.operations.size(), failAt + 1);
     QVERIFY(!run.printer.operations.contains("EndDoc"));
     QCOMPARE(run.printer.operations.last(), "KillDoc");
@@ -297,7 +297,7 @@ void TestPrint::cancelPrintsNothingAndShowsNothing()
     addSample(table, 0, "DejaVu Sans", "12", "sample");
     Run run;
     run.dialog.cancel = true;
-    QCOMPARE(run.print(table), int(Err::Cancel));
+    QCOMPARE(run.print(table), Err::Cancel);
     QVERIFY(run.printer.operations.isEmpty());
     QCOMPARE(run.ui.doEventsCalls, 0);
     QVERIFY(run.ui.messages.empty());
@@ -306,7 +306,7 @@ void TestPrint::cancelPrintsNothingAndShowsNothing()
     // A dialog that cannot be shown at all ends the command the same way.
     Run broken;
     broken.dialog.failCode = Err::PrinterError;
-    QCOMPARE(broken.print(table), int(Err::PrinterError));
+    QCOMPARE(broken.print(table), Err::PrinterError);
     QVERIFY(broken.printer.operations.isEmpty());
 }
 
@@ -323,7 +323,7 @@ void TestPrint::cellsAreReadWhenUsed()
         table.setCell(0, Column::Size, Cell("99"));
         table.clearRow(1);
     };
-    QCOMPARE(run.print(table), 0);
+    QCOMPARE(run.print(table), Err::None);
     QCOMPARE(run.printer.printedLines(), QStringList({" ", "after", "Liberation Mono (99)", ""}));
     QVERIFY(run.printer.operations.contains("FontName DejaVu Sans")); // set before the events ran
     QCOMPARE(run.ui.doEventsCalls, 1);

@@ -91,12 +91,12 @@ struct Harness
     {
         ui.onDoEvents = [this] { window.log << QStringLiteral("doEvents"); };
     }
-    int saveAs(const QString &answer)
+    Err saveAs(const QString &answer)
     {
         dialog.answers.push_back(answer);
         return commands.saveAs();
     }
-    int open(const QString &answer)
+    Err open(const QString &answer)
     {
         dialog.answers.push_back(answer);
         return commands.open();
@@ -516,7 +516,7 @@ void TestSampleFile::saveAsWritesFileAndKeepsName()
     h.table = collectionOf(3);
     const SampleTable before = h.table;
 
-    QCOMPARE(h.saveAs(folder + "/mine.html"), 0);
+    QCOMPARE(h.saveAs(folder + "/mine.html"), Err::None);
     QVERIFY(h.ui.messages.empty());
     QCOMPARE(h.table, before);
     QVERIFY(h.window.log.isEmpty());
@@ -541,15 +541,15 @@ void TestSampleFile::saveAsWritesFileAndKeepsName()
 
 void TestSampleFile::overwritePrompt_data()
 {
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<MsgAnswer>("answer");
     QTest::addColumn<bool>("replaced");
-    QTest::newRow("OK replaces") << int(MsgAnswer::Ok) << true;
-    QTest::newRow("Cancel keeps") << int(MsgAnswer::Cancel) << false;
+    QTest::newRow("OK replaces") << MsgAnswer::Ok << true;
+    QTest::newRow("Cancel keeps") << MsgAnswer::Cancel << false;
 }
 
 void TestSampleFile::overwritePrompt()
 {
-    QFETCH(int, answer);
+    QFETCH(MsgAnswer, answer);
     QFETCH(bool, replaced);
     const QString path = m_dir.filePath(QStringLiteral("existing.gvs"));
     const QByteArray old("old content\r\n");
@@ -559,11 +559,11 @@ void TestSampleFile::overwritePrompt()
     Harness h;
     h.table = collectionOf(2);
     h.ui.answers = {answer};
-    QCOMPARE(h.saveAs(path), 0);
+    QCOMPARE(h.saveAs(path), Err::None);
     QCOMPARE(h.ui.messages.size(), std::size_t(1));
     QCOMPARE(h.ui.messages[0].prompt,
              QStringLiteral("File already exists.  OK to over-write existing file?"));
-    QCOMPARE(h.ui.messages[0].style, 49);
+    QCOMPARE(h.ui.messages[0].style, MsgStyle::OkCancelExclamation);
     QCOMPARE(h.ui.messages[0].title, QStringLiteral("Please Note"));
     QCOMPARE(test::fileBytes(path), replaced ? writeSampleFile(h.table) : old);
     // The new file takes the old one's place with its permissions: a private file stays so.
@@ -592,17 +592,19 @@ void TestSampleFile::cancelInDialogChangesNothing()
 void TestSampleFile::saveFailureKeepsOldFile_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<Err>("error");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing folder") << "nofolder/x.gvs" << 76 << "Path not found";
-    QTest::newRow("path through a file") << "plain.gvs/x.gvs" << 76 << "Path not found";
-    QTest::newRow("target is a folder") << "afolder.gvs" << 75 << "Path/File access error";
+    QTest::newRow("missing folder") << "nofolder/x.gvs" << Err::PathNotFound << "Path not found";
+    QTest::newRow("path through a file")
+        << "plain.gvs/x.gvs" << Err::PathNotFound << "Path not found";
+    QTest::newRow("target is a folder")
+        << "afolder.gvs" << Err::PathFileAccess << "Path/File access error";
 }
 
 void TestSampleFile::saveFailureKeepsOldFile()
 {
     QFETCH(QString, name);
-    QFETCH(int, error);
+    QFETCH(Err, error);
     QFETCH(QString, text);
     const QString folder = m_dir.filePath(QStringLiteral("fail-") + QTest::currentDataTag());
     QVERIFY(QDir().mkpath(folder + "/afolder.gvs"));
@@ -645,7 +647,7 @@ void TestSampleFile::saveWhenPermissionsForbid()
         [&] {
             Harness h;
             h.table = collectionOf(5);
-            const int err = h.saveAs(path);
+            const int err = errorNumber(h.saveAs(path));
             // The prompt comes first (the file can be read), then the failure.
             const bool shown = h.ui.messages.size() == 2 && h.reported("Permission denied");
             return shown ? err : 200;
@@ -672,7 +674,7 @@ void TestSampleFile::saveOnFullDiskKeepsOldFile()
         [&] {
             Harness h;
             h.table = collectionOf(10);
-            const int err = h.saveAs(path);
+            const int err = errorNumber(h.saveAs(path));
             return h.reported("Disk full") ? err : 200;
         },
         64);
@@ -685,7 +687,7 @@ void TestSampleFile::saveOnFullDiskKeepsOldFile()
         [&] {
             Harness h;
             h.table = collectionOf(10);
-            return h.saveAs(folder + "/new.gvs");
+            return errorNumber(h.saveAs(folder + "/new.gvs"));
         },
         64);
     QCOMPARE(fresh, int(Err::DiskFull));
@@ -700,7 +702,7 @@ void TestSampleFile::openReplacesCollectionInOrder()
     Harness h;
     h.table = collectionOf(5);
     h.table.setCell(20, Column::Sample, Cell("stray"));
-    QCOMPARE(h.open(path), 0);
+    QCOMPARE(h.open(path), Err::None);
     QVERIFY(h.ui.messages.empty());
     QCOMPARE(h.window.log,
              (QStringList{"clear 5", "Spacingbox 0", "Widthbox 0", "doEvents", "preview 2"}));
@@ -718,11 +720,11 @@ void TestSampleFile::openThenSaveThroughCommands()
     Harness h;
     h.table = collectionOf(36);
     h.table.setCell(7, Column::Sample, Cell(QString::fromUtf8("tab\there \u20ac\u00e9")));
-    QCOMPARE(h.saveAs(first), 0);
+    QCOMPARE(h.saveAs(first), Err::None);
     h.table.clear();
-    QCOMPARE(h.open(first), 0);
+    QCOMPARE(h.open(first), Err::None);
     QCOMPARE(h.table.collectionSize(), 36);
-    QCOMPARE(h.saveAs(second), 0);
+    QCOMPARE(h.saveAs(second), Err::None);
     QVERIFY(h.ui.messages.empty());
     QCOMPARE(test::fileBytes(second), test::fileBytes(first));
 }
@@ -730,18 +732,18 @@ void TestSampleFile::openThenSaveThroughCommands()
 void TestSampleFile::openFailureKeepsCollection_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<Err>("error");
     QTest::addColumn<QString>("text");
-    QTest::newRow("missing file") << "missing.gvs" << 53 << "File not found";
-    QTest::newRow("missing folder") << "nofolder/x.gvs" << 76 << "Path not found";
-    QTest::newRow("a folder") << "afolder.gvs" << 75 << "Path/File access error";
-    QTest::newRow("a pipe") << "pipe.gvs" << 75 << "Path/File access error";
+    QTest::newRow("missing file") << "missing.gvs" << Err::FileNotFound << "File not found";
+    QTest::newRow("missing folder") << "nofolder/x.gvs" << Err::PathNotFound << "Path not found";
+    QTest::newRow("a folder") << "afolder.gvs" << Err::PathFileAccess << "Path/File access error";
+    QTest::newRow("a pipe") << "pipe.gvs" << Err::PathFileAccess << "Path/File access error";
 }
 
 void TestSampleFile::openFailureKeepsCollection()
 {
     QFETCH(QString, name);
-    QFETCH(int, error);
+    QFETCH(Err, error);
     QFETCH(QString, text);
     const QString folder = m_dir.filePath(QStringLiteral("open-fail"));
     QDir().mkpath(folder + "/afolder.gvs");
@@ -775,7 +777,7 @@ void TestSampleFile::openUnreadableFileKeepsCollection()
             Harness h;
             h.table = collectionOf(3);
             const SampleTable before = h.table;
-            const int err = h.open(path);
+            const int err = errorNumber(h.open(path));
             const bool kept = h.table == before && h.window.log.isEmpty() &&
                               h.ui.messages.size() == 1 && h.reported("Permission denied");
             return kept ? err : 200;
@@ -812,7 +814,7 @@ void TestSampleFile::openLargeFiles()
     QVERIFY(writeBytes(path, bytes));
 
     Harness h;
-    QCOMPARE(h.open(path), 0);
+    QCOMPARE(h.open(path), Err::None);
     QVERIFY(h.ui.messages.empty());
     QCOMPARE(h.window.log.size(), 5);
 

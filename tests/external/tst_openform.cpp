@@ -549,7 +549,7 @@ void TestOpenform::viewing()
     QCOMPARE(static_cast<int>(f.ui.messages.size()), messages);
     if (messages) {
         QCOMPARE(f.ui.messages[0].prompt, QStringLiteral("Please select a file."));
-        QCOMPARE(f.ui.messages[0].style, 48);
+        QCOMPARE(f.ui.messages[0].style, MsgStyle::OkExclamation);
         QCOMPARE(f.ui.messages[0].title, QStringLiteral("Glyvarin"));
     }
     QCOMPARE(f.ui.beeps, beeps);
@@ -671,7 +671,7 @@ void TestOpenform::unreadableDriveChangesNothing()
     f.form.driveChange(1);
     QCOMPARE(f.ui.messages.size(), 1u);
     QVERIFY(f.ui.messages[0].prompt.contains(gone));
-    QCOMPARE(f.ui.messages[0].style, 48);
+    QCOMPARE(f.ui.messages[0].style, MsgStyle::OkExclamation);
     QCOMPARE(f.ui.messages[0].title, QStringLiteral("Glyvarin"));
     // The window is told to show the drive it stays on.
     QCOMPARE(driveSignals, 1);

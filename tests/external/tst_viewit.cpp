@@ -96,9 +96,9 @@ void TestViewit::handsFileToViewer_data()
     QTest::addColumn<QString>("programFolder");
     QTest::addColumn<QString>("fileContent"); // "ttf", "text" or "" for no file
     QTest::addColumn<bool>("oldResource");
-    QTest::addColumn<int>("viewerResult");
+    QTest::addColumn<Err>("viewerResult");
     QTest::addColumn<QString>("commandLine");
-    QTest::addColumn<int>("style");
+    QTest::addColumn<WindowStyle>("style");
     QTest::addColumn<QString>("resourceAtStart");
     QTest::addColumn<QString>("message"); // empty: no message box
 
@@ -107,94 +107,98 @@ void TestViewit::handsFileToViewer_data()
     // Bitmap fonts go to the viewer directly; the resource file is not touched.
     QTest::newRow("ARIAL.FON") << "<fonts>"
                                << "ARIAL.FON" << false << "<program>"
-                               << "" << true << 0 << "fontview <fonts>ARIAL.FON" << 1 << OldResource
-                               << "";
-    QTest::newRow("arial.fon maximized")
-        << "<fonts>"
-        << "arial.fon" << true << "<program>"
-        << "" << false << 0 << "fontview <fonts>arial.fon" << 3 << NoResource << "";
+                               << "" << true << Err::None << "fontview <fonts>ARIAL.FON"
+                               << WindowStyle::Normal << OldResource << "";
+    QTest::newRow("arial.fon maximized") << "<fonts>"
+                                         << "arial.fon" << true << "<program>"
+                                         << "" << false << Err::None << "fontview <fonts>arial.fon"
+                                         << WindowStyle::Maximized << NoResource << "";
     QTest::newRow("Arial.Fon") << "<fonts>"
                                << "Arial.Fon" << false << "<program>"
-                               << "" << false << 0 << "fontview <fonts>Arial.Fon" << 1 << NoResource
-                               << "";
-    QTest::newRow("xfon without dot")
-        << "<fonts>"
-        << "xfon" << false << "<program>"
-        << "" << false << 0 << "fontview <fonts>xfon" << 1 << NoResource << "";
-    QTest::newRow("fon that is a ttf")
-        << "<fonts>"
-        << "ttf.fon" << false << "<program>"
-        << "ttf" << false << 0 << "fontview <fonts>ttf.fon" << 1 << NoResource << "";
-    QTest::newRow("fon with bare name")
-        << ""
-        << "ARIAL.FON" << false << "<program>"
-        << "" << false << 0 << "fontview ARIAL.FON" << 1 << NoResource << "";
+                               << "" << false << Err::None << "fontview <fonts>Arial.Fon"
+                               << WindowStyle::Normal << NoResource << "";
+    QTest::newRow("xfon without dot") << "<fonts>"
+                                      << "xfon" << false << "<program>"
+                                      << "" << false << Err::None << "fontview <fonts>xfon"
+                                      << WindowStyle::Normal << NoResource << "";
+    QTest::newRow("fon that is a ttf") << "<fonts>"
+                                       << "ttf.fon" << false << "<program>"
+                                       << "ttf" << false << Err::None << "fontview <fonts>ttf.fon"
+                                       << WindowStyle::Normal << NoResource << "";
+    QTest::newRow("fon with bare name") << ""
+                                        << "ARIAL.FON" << false << "<program>"
+                                        << "" << false << Err::None << "fontview ARIAL.FON"
+                                        << WindowStyle::Normal << NoResource << "";
     QTest::newRow("fon: viewer missing")
         << "<fonts>"
         << "a.fon" << false << "<program>"
-        << "" << false << Err::FileNotFound << "fontview <fonts>a.fon" << 1 << NoResource
-        << "File not found";
+        << "" << false << Err::FileNotFound << "fontview <fonts>a.fon" << WindowStyle::Normal
+        << NoResource << "File not found";
     QTest::newRow("fon: viewer refused")
         << "<fonts>"
         << "a.fon" << true << "<program>"
-        << "" << false << Err::PermissionDenied << "fontview <fonts>a.fon" << 3 << NoResource
-        << "Permission denied";
+        << "" << false << Err::PermissionDenied << "fontview <fonts>a.fon" << WindowStyle::Maximized
+        << NoResource << "Permission denied";
     QTest::newRow("fon: cancel never shown")
         << "<fonts>"
         << "a.fon" << false << "<program>"
-        << "" << false << Err::Cancel << "fontview <fonts>a.fon" << 1 << NoResource << "";
+        << "" << false << Err::Cancel << "fontview <fonts>a.fon" << WindowStyle::Normal
+        << NoResource << "";
 
     // Everything else goes through the resource file.
     QTest::newRow("ttf") << "<fonts>"
                          << "DejaVu Sans.ttf" << false << "<program>"
-                         << "ttf" << false << 0 << viaResource << 1 << "<fonts>DejaVu Sans.ttf"
+                         << "ttf" << false << Err::None << viaResource << WindowStyle::Normal
+                         << "<fonts>DejaVu Sans.ttf"
                          << "";
     QTest::newRow("ttf maximized, old resource replaced")
         << "<fonts>"
         << "a.ttf" << true << "<program>"
-        << "ttf" << true << 0 << viaResource << 3 << "<fonts>a.ttf"
+        << "ttf" << true << Err::None << viaResource << WindowStyle::Maximized << "<fonts>a.ttf"
         << "";
     QTest::newRow("fonx is no bitmap font")
         << "<fonts>"
         << "a.fonx" << false << "<program>"
-        << "ttf" << false << 0 << viaResource << 1 << "<fonts>a.fonx"
+        << "ttf" << false << Err::None << viaResource << WindowStyle::Normal << "<fonts>a.fonx"
         << "";
     QTest::newRow("ttf with bare name")
         << ""
         << "Bare.ttf" << false << "<program>"
-        << "ttf" << false << 0 << viaResource << 1 << "<fonts>Bare.ttf"
+        << "ttf" << false << Err::None << viaResource << WindowStyle::Normal << "<fonts>Bare.ttf"
         << "";
     QTest::newRow("program folder without slash")
         << "<fonts>"
         << "a.ttf" << false << "<program-no-slash>"
-        << "ttf" << false << 0 << viaResource << 1 << "<fonts>a.ttf"
+        << "ttf" << false << Err::None << viaResource << WindowStyle::Normal << "<fonts>a.ttf"
         << "";
     QTest::newRow("awkward name") << "<fonts>"
                                   << "-a $(x) \"q\";.ttf" << false << "<program>"
-                                  << "ttf" << false << 0 << viaResource << 1
-                                  << "<fonts>-a $(x) \"q\";.ttf"
+                                  << "ttf" << false << Err::None << viaResource
+                                  << WindowStyle::Normal << "<fonts>-a $(x) \"q\";.ttf"
                                   << "";
     QTest::newRow("name not UTF-8")
         << "<fonts>" << decodeFileName("caf\xe9.ttf") << false << "<program>"
-        << "ttf" << false << 0 << viaResource << 1 << "<fonts>" + decodeFileName("caf\xe9.ttf")
-        << "";
+        << "ttf" << false << Err::None << viaResource << WindowStyle::Normal
+        << "<fonts>" + decodeFileName("caf\xe9.ttf") << "";
 
     // Failures after the bitmap test pass silently; the viewer starts all the same.
     QTest::newRow("no font under All Files")
         << "<fonts>"
         << "readme.txt" << false << "<program>"
-        << "text" << false << 0 << viaResource << 1 << NoResource << "";
+        << "text" << false << Err::None << viaResource << WindowStyle::Normal << NoResource << "";
     QTest::newRow("no font, old resource deleted")
         << "<fonts>"
         << "readme.txt" << true << "<program>"
-        << "text" << true << 0 << viaResource << 3 << NoResource << "";
+        << "text" << true << Err::None << viaResource << WindowStyle::Maximized << NoResource << "";
     QTest::newRow("file gone") << "<fonts>"
                                << "gone.ttf" << false << "<program>"
-                               << "" << false << 0 << viaResource << 1 << NoResource << "";
+                               << "" << false << Err::None << viaResource << WindowStyle::Normal
+                               << NoResource << "";
     QTest::newRow("ttf: viewer missing is silent")
         << "<fonts>"
         << "a.ttf" << false << "<program>"
-        << "ttf" << false << Err::FileNotFound << viaResource << 1 << "<fonts>a.ttf"
+        << "ttf" << false << Err::FileNotFound << viaResource << WindowStyle::Normal
+        << "<fonts>a.ttf"
         << "";
 }
 
@@ -206,9 +210,9 @@ void TestViewit::handsFileToViewer()
     QFETCH(QString, programFolder);
     QFETCH(QString, fileContent);
     QFETCH(bool, oldResource);
-    QFETCH(int, viewerResult);
+    QFETCH(Err, viewerResult);
     QFETCH(QString, commandLine);
-    QFETCH(int, style);
+    QFETCH(WindowStyle, style);
     QFETCH(QString, resourceAtStart);
     QFETCH(QString, message);
 
@@ -297,7 +301,7 @@ void TestViewit::resourceThatCannotBeDeletedStaysInPlace()
     viewit({m_fonts, "a.ttf", true, m_program}, starter, ui);
     QCOMPARE(starter.calls.size(), size_t(1));
     QCOMPARE(starter.calls[0].commandLine, "fontview " + resourcePath);
-    QCOMPARE(starter.calls[0].windowStyle, 3);
+    QCOMPARE(starter.calls[0].windowStyle, WindowStyle::Maximized);
     QVERIFY(QFileInfo(resourcePath + "/inside").isDir());
     QCOMPARE(ui.messages.size(), size_t(0));
 }
@@ -315,7 +319,7 @@ void TestViewit::missingViewerReportedForBitmapFontsOnly()
     viewit({m_fonts, "ARIAL.FON", false, m_program}, starter, ui);
     QCOMPARE(ui.messages.size(), size_t(1));
     QCOMPARE(ui.messages[0].prompt, QStringLiteral("File not found"));
-    QCOMPARE(ui.messages[0].style, 0);
+    QCOMPARE(ui.messages[0].style, MsgStyle::OkOnly);
     QCOMPARE(ui.messages[0].title, QStringLiteral("Glyvarin"));
 
     QVERIFY(QFile::copy(fixtures::DejaVuSans, m_fonts + "a.ttf"));

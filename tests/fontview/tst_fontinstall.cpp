@@ -52,17 +52,17 @@ void TestFontInstall::installsIntoNewFolder()
     const QString folder = m_dir->path() + "/share/fonts";
     const QByteArray data = fixtures::readAll(fixtures::DejaVuSans);
     const InstallResult result = installFontFile(data, "DejaVuSans.ttf", folder);
-    QCOMPARE(result.error, 0);
-    QCOMPARE(result.installedPath, folder + "/DejaVuSans.ttf");
-    QVERIFY(!result.alreadyThere);
-    QCOMPARE(fixtures::readAll(result.installedPath), data);
-    QVERIFY(QFileInfo(result.installedPath).permissions() & QFile::ReadOther);
+    QCOMPARE(result.error(), Err::None);
+    QCOMPARE(result->path, folder + "/DejaVuSans.ttf");
+    QVERIFY(!result->alreadyThere);
+    QCOMPARE(fixtures::readAll(result->path), data);
+    QVERIFY(QFileInfo(result->path).permissions() & QFile::ReadOther);
 
     // Installing it again finds it there and copies nothing.
     const InstallResult again = installFontFile(data, "DejaVuSans.ttf", folder);
-    QCOMPARE(again.error, 0);
-    QVERIFY(again.alreadyThere);
-    QCOMPARE(again.installedPath, result.installedPath);
+    QCOMPARE(again.error(), Err::None);
+    QVERIFY(again->alreadyThere);
+    QCOMPARE(again->path, result->path);
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"DejaVuSans.ttf"});
 }
 
@@ -89,9 +89,9 @@ void TestFontInstall::neverOverwrites()
 
     const QByteArray data = fixtures::readAll(fixtures::WineCourier);
     const InstallResult result = installFontFile(data, name, folder);
-    QCOMPARE(result.error, 0);
-    QCOMPARE(result.installedPath, folder + u'/' + expected);
-    QCOMPARE(fixtures::readAll(result.installedPath), data);
+    QCOMPARE(result.error(), Err::None);
+    QCOMPARE(result->path, folder + u'/' + expected);
+    QCOMPARE(fixtures::readAll(result->path), data);
     for (const QString &other : taken)
         QCOMPARE(fixtures::readAll(folder + u'/' + other), QByteArray("someone else's font"));
 }
@@ -99,15 +99,15 @@ void TestFontInstall::neverOverwrites()
 void TestFontInstall::refusesBadNamesAndFolders()
 {
     const QByteArray data = "x";
-    QCOMPARE(installFontFile(data, "", m_dir->path()).error, Err::BadFileNameOrNumber);
-    QCOMPARE(installFontFile(data, "a/b.ttf", m_dir->path()).error, Err::BadFileNameOrNumber);
-    QCOMPARE(installFontFile(data, "..", m_dir->path()).error, Err::BadFileNameOrNumber);
+    QCOMPARE(installFontFile(data, "", m_dir->path()).error(), Err::BadFileNameOrNumber);
+    QCOMPARE(installFontFile(data, "a/b.ttf", m_dir->path()).error(), Err::BadFileNameOrNumber);
+    QCOMPARE(installFontFile(data, "..", m_dir->path()).error(), Err::BadFileNameOrNumber);
 
     // A file where the folder should be.
     QVERIFY(fixtures::writeAll(m_dir->filePath("plain"), "x"));
     const InstallResult result = installFontFile(data, "a.ttf", m_dir->filePath("plain/fonts"));
-    QVERIFY(result.error != 0);
-    QVERIFY(result.installedPath.isEmpty());
+    QVERIFY(failed(result.error()));
+    QVERIFY(!result.ok());
     QCOMPARE(fixtures::readAll(m_dir->filePath("plain")), QByteArray("x"));
 }
 

@@ -78,8 +78,8 @@ private slots:
 void TestFontPages::mapsEveryCharacterInOrder()
 {
     const FontLoad load = loadFontFile(fixtures::DejaVuSans);
-    QVERIFY(load.document);
-    FT_Face face = load.document->face(0);
+    QVERIFY(load.ok());
+    FT_Face face = load.value()->face(0);
     const std::vector<MappedCharacter> characters = mappedCharacters(face, CodeMode::Unicode);
     // DejaVu Sans maps thousands of characters; each is listed once, in order, with the
     // glyph the face draws it with.
@@ -98,9 +98,9 @@ void TestFontPages::mapsEveryCharacterInOrder()
 void TestFontPages::bitmapFaceMapsAnsiBytes()
 {
     const FontLoad load = loadFontFile(fixtures::WineCourier);
-    QVERIFY(load.document);
+    QVERIFY(load.ok());
     const std::vector<MappedCharacter> characters =
-        mappedCharacters(load.document->face(0), load.document->info(0).codes);
+        mappedCharacters(load.value()->face(0), load.value()->info(0).codes);
     QVERIFY(characters.size() >= 190);
     QVERIFY(characters.size() <= 256);
     bool sawE = false;
@@ -180,8 +180,8 @@ void TestFontPages::describesCharacters()
 void TestFontPages::gridCellsAndPoints()
 {
     const FontLoad load = loadFontFile(fixtures::DejaVuSans);
-    QVERIFY(load.document);
-    const CharacterGrid grid(*load.document, 0, 1);
+    QVERIFY(load.ok());
+    const CharacterGrid grid(*load.value(), 0, 1);
     const int width = 10 * grid.cellSize().width() + 5;
     QCOMPARE(grid.columns(width), 10);
     QCOMPARE(grid.height(width), (grid.count() + 9) / 10 * grid.cellSize().height());
@@ -200,8 +200,8 @@ void TestFontPages::gridCellsAndPoints()
 void TestFontPages::gridPaintsOnlyWhatIsAsked()
 {
     const FontLoad load = loadFontFile(fixtures::DejaVuSans);
-    QVERIFY(load.document);
-    const CharacterGrid grid(*load.document, 0, 1);
+    QVERIFY(load.ok());
+    const CharacterGrid grid(*load.value(), 0, 1);
     const int width = 12 * grid.cellSize().width();
     // A strip deep in the grid, as a scrolled view paints it: its cells have ink, the
     // selected one is highlighted, and nothing is drawn outside the strip.
@@ -229,8 +229,8 @@ void TestFontPages::largeRendering()
 {
     for (const QString &file : {fixtures::DejaVuSans, fixtures::WineCourier}) {
         const FontLoad load = loadFontFile(file);
-        QVERIFY(load.document);
-        const CharacterGrid grid(*load.document, 0, 1);
+        QVERIFY(load.ok());
+        const CharacterGrid grid(*load.value(), 0, 1);
         int index = -1;
         for (int i = 0; i < grid.count(); ++i) {
             if (grid.at(i).code == U'M')
@@ -281,15 +281,15 @@ void TestFontPages::embedding()
 void TestFontPages::detailsOfAnOutlineFont()
 {
     const FontLoad load = loadFontFile(fixtures::DejaVuSans);
-    QVERIFY(load.document);
-    const QList<Detail> details = faceDetails(*load.document, 0);
+    QVERIFY(load.ok());
+    const QList<Detail> details = faceDetails(*load.value(), 0);
     QCOMPARE(detail(details, "Family"), QStringLiteral("DejaVu Sans"));
     QCOMPARE(detail(details, "Style"), QStringLiteral("Book"));
     QCOMPARE(detail(details, "FullName"), QStringLiteral("DejaVu Sans"));
     QVERIFY(detail(details, "Version").startsWith("Version 2"));
     QVERIFY(detail(details, "Copyright").contains("Bitstream"));
     QCOMPARE(detail(details, "Glyphs"),
-             QLocale::system().toString(qlonglong(load.document->face(0)->num_glyphs)));
+             QLocale::system().toString(qlonglong(load.value()->face(0)->num_glyphs)));
     QCOMPARE(detail(details, "Format"), QStringLiteral("TrueType"));
     QCOMPARE(detail(details, "Outlines"), QStringLiteral("TrueType outlines (quadratic curves)"));
     QVERIFY2(detail(details, "Embedding").startsWith("Installable"),
@@ -313,12 +313,12 @@ void TestFontPages::detailsOfAnOutlineFont()
 void TestFontPages::detailsOfABitmapFont()
 {
     const FontLoad load = loadFontFile(fixtures::WineCourier);
-    QVERIFY(load.document);
-    const QList<Detail> details = faceDetails(*load.document, 0);
+    QVERIFY(load.ok());
+    const QList<Detail> details = faceDetails(*load.value(), 0);
     QCOMPARE(detail(details, "Family"), QStringLiteral("Courier"));
     QCOMPARE(detail(details, "Format"), QStringLiteral("Windows bitmap font (.fon)"));
     QCOMPARE(detail(details, "Outlines"), QStringLiteral("Bitmaps only"));
-    const Strike &strike = load.document->info(0).strikes[0];
+    const Strike &strike = load.value()->info(0).strikes[0];
     QVERIFY(detail(details, "Sizes").startsWith(QStringLiteral("%1 px").arg(strike.pixelSize)));
     QCOMPARE(detail(details, "CharacterSet"), QStringLiteral("Windows ANSI (code page 1252)"));
     QVERIFY(detail(details, "Embedding").startsWith("Not stated"));
@@ -343,8 +343,8 @@ void TestFontPages::detailsOfMadeFonts()
     QFETCH(QString, seed);
     QFETCH(QString, outlines);
     const FontLoad load = loadFontData(fixtures::readAll(SeedFolder + u'/' + seed), seed);
-    QVERIFY2(load.document, qPrintable(load.error));
-    const QList<Detail> details = faceDetails(*load.document, 0);
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    const QList<Detail> details = faceDetails(*load.value(), 0);
     QCOMPARE(detail(details, "Outlines"), outlines);
     QVERIFY(!detail(details, "Glyphs").isEmpty());
     // Made fonts say little: what they do not say is left out, not shown empty.
@@ -357,9 +357,9 @@ void TestFontPages::languagesLeaveTheCharmapAlone()
     // fontconfig reads every map of a face; the viewer draws through the one it chose.
     for (const QString &file : {fixtures::WineCourier, fixtures::DejaVuSans}) {
         const FontLoad load = loadFontFile(file);
-        QVERIFY(load.document);
-        FT_Face face = load.document->face(0);
-        const CodeMode codes = load.document->info(0).codes;
+        QVERIFY(load.ok());
+        FT_Face face = load.value()->face(0);
+        const CodeMode codes = load.value()->info(0).codes;
         const FT_CharMap before = face->charmap;
         const FT_UInt a = glyphIndexFor(face, codes, U'\u00E9');
         QVERIFY(a != 0);
@@ -406,12 +406,12 @@ void TestFontPages::fuzzSeedsWithoutHarm()
 {
     QFETCH(QString, file);
     const FontLoad load = loadFontData(fixtures::readAll(file), file);
-    if (!load.document)
+    if (!load.ok())
         return;
-    for (int face = 0; face < load.document->faceCount(); ++face) {
-        for (const Detail &d : faceDetails(*load.document, face))
+    for (int face = 0; face < load.value()->faceCount(); ++face) {
+        for (const Detail &d : faceDetails(*load.value(), face))
             QVERIFY2(!d.value.isEmpty(), qPrintable(d.key));
-        const CharacterGrid grid(*load.document, face, 3);
+        const CharacterGrid grid(*load.value(), face, 3);
         QImage cells(400, 300, QImage::Format_RGB32);
         QPainter painter(&cells);
         grid.paint(painter, cells.rect(), cells.width(), 0);

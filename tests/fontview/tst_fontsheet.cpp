@@ -78,8 +78,8 @@ private slots:
 void TestFontSheet::outlineFaceWaterfall()
 {
     const FontLoad load = loadFontFile(fixtures::DejaVuSans);
-    QVERIFY(load.document);
-    const FontSheet sheet(*load.document, 96, QApplication::font());
+    QVERIFY(load.ok());
+    const FontSheet sheet(*load.value(), 96, QApplication::font());
 
     // A heading, the character set in three lines, then the sentence at the seven sizes,
     // growing, each labelled in points.
@@ -133,8 +133,8 @@ void TestFontSheet::partOfThePageFirst()
     // A window shows the left part of the long lines first; scrolled to the right later, the
     // page is what it would have been drawn whole at once.
     const FontLoad load = loadFontFile(fixtures::DejaVuSans);
-    QVERIFY(load.document);
-    const FontSheet sheet(*load.document, 96, QApplication::font());
+    QVERIFY(load.ok());
+    const FontSheet sheet(*load.value(), 96, QApplication::font());
     QImage image(sheet.size(), QImage::Format_RGB32);
     QPainter painter(&image);
     const auto expose = [&](const QRect &rect) {
@@ -146,7 +146,7 @@ void TestFontSheet::partOfThePageFirst()
     for (const int left : {400, 1000, 1700})
         expose(QRect(left, 0, image.width() - left, image.height()));
     painter.end();
-    const FontSheet fresh(*load.document, 96, QApplication::font());
+    const FontSheet fresh(*load.value(), 96, QApplication::font());
     QCOMPARE(image, paintWhole(fresh));
     QCOMPARE(sheet.rendered(10).advance, fresh.rendered(10).advance);
 }
@@ -154,14 +154,14 @@ void TestFontSheet::partOfThePageFirst()
 void TestFontSheet::bitmapFaceDrawsItsOwnSizes()
 {
     const FontLoad load = loadFontFile("/usr/share/wine/fonts/sserife.fon");
-    QVERIFY2(load.document, qPrintable(load.error));
-    const FontSheet sheet(*load.document, 96, QApplication::font());
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    const FontSheet sheet(*load.value(), 96, QApplication::font());
     // Per face: a heading with its size, the character set, the sentence at its one size.
     QCOMPARE(sheet.lines().size(), size_t(3 * 5));
     const QImage page = paintWhole(sheet);
     for (const FontSheet::Line &line : sheet.lines()) {
         if (line.kind != FontSheet::Line::Text) {
-            const Strike &strike = load.document->info(line.face).strikes[0];
+            const Strike &strike = load.value()->info(line.face).strikes[0];
             QVERIFY2(line.text.contains(QStringLiteral("%1 px, %2 pt")
                                             .arg(strike.pixelSize)
                                             .arg(QString::number(strike.points, 'g', 3))),
@@ -186,9 +186,9 @@ void TestFontSheet::bitmapZoomIsPixelForPixel()
 {
     QFETCH(int, zoom);
     const FontLoad load = loadFontFile(fixtures::WineCourier);
-    QVERIFY(load.document);
-    const FontSheet plain(*load.document, 96, QApplication::font(), 1);
-    const FontSheet zoomed(*load.document, 96, QApplication::font(), zoom);
+    QVERIFY(load.ok());
+    const FontSheet plain(*load.value(), 96, QApplication::font(), 1);
+    const FontSheet zoomed(*load.value(), 96, QApplication::font(), zoom);
     QCOMPARE(zoomed.bitmapZoom(), zoom);
     QCOMPARE(plain.lines().size(), zoomed.lines().size());
     const QImage a = paintWhole(plain);
@@ -221,9 +221,9 @@ void TestFontSheet::bitmapZoomIsPixelForPixel()
 void TestFontSheet::ansiCodesForBitmapFaces()
 {
     const FontLoad load = loadFontFile(fixtures::WineCourier);
-    QVERIFY(load.document);
-    FT_Face face = load.document->face(0);
-    const CodeMode codes = load.document->info(0).codes;
+    QVERIFY(load.ok());
+    FT_Face face = load.value()->face(0);
+    const CodeMode codes = load.value()->info(0).codes;
     QCOMPARE(codes, CodeMode::Ansi);
     // Letters are found by their 1252 bytes, and are different glyphs.
     const FT_UInt a = glyphIndexFor(face, codes, U'A');
@@ -247,8 +247,8 @@ void TestFontSheet::collectionHasAPartPerFace()
         file, fixtures::makeCollection({fixtures::readAll(fixtures::DejaVuSans),
                                         fixtures::readAll(fixtures::DejaVuSerif)})));
     const FontLoad load = loadFontFile(file);
-    QVERIFY(load.document);
-    const FontSheet sheet(*load.document, 96, QApplication::font());
+    QVERIFY(load.ok());
+    const FontSheet sheet(*load.value(), 96, QApplication::font());
     QCOMPARE(sheet.lines().size(), size_t(22));
     QVERIFY(sheet.lines()[0].text.startsWith("DejaVu Sans Book"));
     QVERIFY(sheet.lines()[0].text.contains("face 1 of 2"));
@@ -278,11 +278,11 @@ void TestFontSheet::garbledFontsDrawWithoutHarm()
     QVERIFY(fixtures::writeAll(file, content));
     // Either the file is refused with a message, or it draws; it never brings the viewer down.
     const FontLoad load = loadFontFile(file);
-    if (!load.document) {
-        QVERIFY(!load.error.isEmpty());
+    if (!load.ok()) {
+        QVERIFY(!load.error().isEmpty());
         return;
     }
-    const FontSheet sheet(*load.document, 96, QApplication::font());
+    const FontSheet sheet(*load.value(), 96, QApplication::font());
     QVERIFY(sheet.size().width() <= 100000);
     QVERIFY(sheet.size().height() <= 100000);
     const QImage page = paintWhole(sheet);
@@ -334,8 +334,8 @@ void TestFontSheet::madeFontsDraw()
     const QByteArray bytes = fixtures::readAll(QStringLiteral(GLYVARIN_FUZZ_CORPUS "/") + seed);
     QVERIFY(!bytes.isEmpty());
     const FontLoad load = loadFontData(bytes, seed);
-    QVERIFY2(load.document, qPrintable(load.error));
-    const FontDocument &doc = *load.document;
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    const FontDocument &doc = *load.value();
     QCOMPARE(doc.faceCount(), faces);
     QCOMPARE(doc.info(0).family, family);
     QCOMPARE(doc.info(0).style, style);
@@ -378,11 +378,11 @@ void TestFontSheet::fuzzSeedsDrawWithoutHarm()
 {
     QFETCH(QString, file);
     const FontLoad load = loadFontData(fixtures::readAll(file), file);
-    if (!load.document) {
-        QVERIFY(!load.error.isEmpty());
+    if (!load.ok()) {
+        QVERIFY(!load.error().isEmpty());
         return;
     }
-    const FontSheet sheet(*load.document, 96, QApplication::font());
+    const FontSheet sheet(*load.value(), 96, QApplication::font());
     QVERIFY(!paintWhole(sheet).isNull());
 }
 

@@ -119,20 +119,20 @@ void TestFontView::windowStyle_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("set");
-    QTest::addColumn<int>("style");
-    QTest::newRow("not set") << QByteArray() << false << 1;
-    QTest::newRow("1") << QByteArray("1") << true << 1;
-    QTest::newRow("3") << QByteArray("3") << true << 3;
-    QTest::newRow("03") << QByteArray("03") << true << 1;
-    QTest::newRow("empty") << QByteArray("") << true << 1;
-    QTest::newRow("junk") << QByteArray("maximized") << true << 1;
+    QTest::addColumn<WindowStyle>("style");
+    QTest::newRow("not set") << QByteArray() << false << WindowStyle::Normal;
+    QTest::newRow("1") << QByteArray("1") << true << WindowStyle::Normal;
+    QTest::newRow("3") << QByteArray("3") << true << WindowStyle::Maximized;
+    QTest::newRow("03") << QByteArray("03") << true << WindowStyle::Normal;
+    QTest::newRow("empty") << QByteArray("") << true << WindowStyle::Normal;
+    QTest::newRow("junk") << QByteArray("maximized") << true << WindowStyle::Normal;
 }
 
 void TestFontView::windowStyle()
 {
     QFETCH(QByteArray, value);
     QFETCH(bool, set);
-    QFETCH(int, style);
+    QFETCH(WindowStyle, style);
     const char *argv[] = {"fontview", "/a.ttf", nullptr};
     QCOMPARE(parseViewerArgs(2, argv, set ? value.constData() : nullptr).windowStyle, style);
 }
@@ -197,8 +197,8 @@ void TestFontView::loadsRealFonts()
         QVERIFY(CreateScalableFontResourceA(0, opened, file, QString()));
     }
     const FontLoad load = loadFontFile(opened);
-    QVERIFY2(load.document, qPrintable(load.error));
-    const FontDocument &doc = *load.document;
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    const FontDocument &doc = *load.value();
     QCOMPARE(doc.path(), opened);
     QCOMPARE(doc.fontFile(), file);
     QCOMPARE(doc.viaResource(), throughResource);
@@ -233,17 +233,17 @@ void TestFontView::showsEachFaceOfACollection()
         {fixtures::readAll(fixtures::DejaVuSans), fixtures::readAll(fixtures::DejaVuSerif)});
     QVERIFY(fixtures::writeAll(path("pair.ttc"), collection));
     const FontLoad load = loadFontFile(path("pair.ttc"));
-    QVERIFY2(load.document, qPrintable(load.error));
-    QCOMPARE(load.document->faceCount(), 2);
-    QCOMPARE(load.document->info(0).family, QStringLiteral("DejaVu Sans"));
-    QCOMPARE(load.document->info(1).family, QStringLiteral("DejaVu Serif"));
-    QCOMPARE(load.document->info(0).format, QStringLiteral("TrueType Collection"));
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    QCOMPARE(load.value()->faceCount(), 2);
+    QCOMPARE(load.value()->info(0).family, QStringLiteral("DejaVu Sans"));
+    QCOMPARE(load.value()->info(1).family, QStringLiteral("DejaVu Serif"));
+    QCOMPARE(load.value()->info(0).format, QStringLiteral("TrueType Collection"));
 
     // Through a resource file too: collections are scalable fonts.
     QVERIFY(CreateScalableFontResourceA(0, path("Testfont.fon"), path("pair.ttc"), QString()));
     const FontLoad viaResource = loadFontFile(path("Testfont.fon"));
-    QVERIFY2(viaResource.document, qPrintable(viaResource.error));
-    QCOMPARE(viaResource.document->faceCount(), 2);
+    QVERIFY2(viaResource.ok(), qPrintable(viaResource.error()));
+    QCOMPARE(viaResource.value()->faceCount(), 2);
 }
 
 void TestFontView::loadsAwkwardNames()
@@ -256,14 +256,14 @@ void TestFontView::loadsAwkwardNames()
     QCOMPARE(std::fwrite(ttf.constData(), 1, size_t(ttf.size()), f), size_t(ttf.size()));
     std::fclose(f);
     FontLoad load = loadFontFile(decodeFileName(name));
-    QVERIFY2(load.document, qPrintable(load.error));
-    QCOMPARE(load.document->info(0).family, QStringLiteral("DejaVu Sans"));
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    QCOMPARE(load.value()->info(0).family, QStringLiteral("DejaVu Sans"));
 
     // A relative name that begins with "-" is a file like any other.
     QVERIFY(QFile::copy(fixtures::DejaVuSans, path("-platform")));
     QVERIFY(QDir::setCurrent(m_dir->path()));
     load = loadFontFile("-platform");
-    QVERIFY2(load.document, qPrintable(load.error));
+    QVERIFY2(load.ok(), qPrintable(load.error()));
 }
 
 void TestFontView::refusesBrokenFiles_data()
@@ -344,8 +344,8 @@ void TestFontView::refusesBrokenFiles()
 
     const std::optional<FontLoad> load = loadOrHang(target);
     QVERIFY2(load, "loading did not return");
-    QVERIFY(!load->document);
-    QVERIFY2(load->error.contains(says), qPrintable(load->error));
+    QVERIFY(!load->ok());
+    QVERIFY2(load->error().contains(says), qPrintable(load->error()));
 }
 
 void TestFontView::loadsFromMemoryAsFromFile_data()
@@ -370,21 +370,21 @@ void TestFontView::loadsFromMemoryAsFromFile()
         QSKIP("font not installed");
 
     const FontLoad fromFile = loadFontFile(file);
-    QVERIFY2(fromFile.document, qPrintable(fromFile.error));
+    QVERIFY2(fromFile.ok(), qPrintable(fromFile.error()));
     const QByteArray bytes = fixtures::readAll(file);
     const FontLoad fromMemory = loadFontData(bytes, QStringLiteral("named.ttf"));
-    QVERIFY2(fromMemory.document, qPrintable(fromMemory.error));
+    QVERIFY2(fromMemory.ok(), qPrintable(fromMemory.error()));
 
-    const FontDocument &doc = *fromMemory.document;
+    const FontDocument &doc = *fromMemory.value();
     QCOMPARE(doc.path(), QStringLiteral("named.ttf"));
     QCOMPARE(doc.fontFile(), QStringLiteral("named.ttf"));
     QVERIFY(!doc.viaResource());
     QCOMPARE(doc.data(), bytes);
-    QCOMPARE(doc.faceCount(), fromFile.document->faceCount());
-    QCOMPARE(doc.facesInFile(), fromFile.document->facesInFile());
+    QCOMPARE(doc.faceCount(), fromFile.value()->faceCount());
+    QCOMPARE(doc.facesInFile(), fromFile.value()->facesInFile());
     for (int i = 0; i < doc.faceCount(); ++i) {
         const FaceInfo &a = doc.info(i);
-        const FaceInfo &b = fromFile.document->info(i);
+        const FaceInfo &b = fromFile.value()->info(i);
         QCOMPARE(a.family, b.family);
         QCOMPARE(a.style, b.style);
         QCOMPARE(a.format, b.format);
@@ -415,8 +415,8 @@ void TestFontView::refusesFromMemory()
     QFETCH(QByteArray, content);
     QFETCH(QString, says);
     const FontLoad load = loadFontData(content, QStringLiteral("bytes.ttf"));
-    QVERIFY(!load.document);
-    QVERIFY2(load.error.contains(says), qPrintable(load.error));
+    QVERIFY(!load.ok());
+    QVERIFY2(load.error().contains(says), qPrintable(load.error()));
 }
 
 void TestFontView::handedResource_data()
@@ -448,9 +448,9 @@ void TestFontView::handedResource()
     else if (atPath == "serif font")
         target = fixtures::DejaVuSerif;
     const FontLoad load = loadFontFile(target, handed);
-    QVERIFY2(load.document, qPrintable(load.error));
-    QCOMPARE(load.document->fontFile(), shown);
-    QCOMPARE(load.document->path(), target);
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    QCOMPARE(load.value()->fontFile(), shown);
+    QCOMPARE(load.value()->path(), target);
 }
 
 void TestFontView::oversizedFileRefusedBeforeReading()
@@ -484,7 +484,7 @@ void TestFontView::oversizedFileRefusedBeforeReading()
         if (pages == 0 || setrlimit(RLIMIT_AS, &as) != 0)
             _exit(2);
         const FontLoad load = loadFontFile(big);
-        _exit(!load.document && load.error.contains(QStringLiteral("too large")) ? 0 : 1);
+        _exit(!load.ok() && load.error().contains(QStringLiteral("too large")) ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(waitpid(pid, &status, 0), pid);

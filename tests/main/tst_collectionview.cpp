@@ -236,7 +236,7 @@ void TestCollectionView::the37thAddIsRefusedButRedraws()
     QVERIFY(w.sampleTable().isFree(36));
     QCOMPARE(f.ui.beeps, 1);
     QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("You can save only 36 samples."));
-    QCOMPARE(f.ui.messages.back().style, 48);
+    QCOMPARE(f.ui.messages.back().style, MsgStyle::OkExclamation);
     QCOMPARE(f.ui.messages.back().title, QStringLiteral("Glyvarin"));
     QVERIFY(test::hasInk(picture1(w)->surface().image(), 1750, 1800));
 }

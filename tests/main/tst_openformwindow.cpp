@@ -340,7 +340,7 @@ void TestOpenformWindow::doubleClickAnywhereInTheFileListViews()
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(10, 10));
     QCOMPARE(m_ui.messages.size(), 1u);
     QCOMPARE(m_ui.messages[0].prompt, QStringLiteral("Please select a file."));
-    QCOMPARE(m_ui.messages[0].style, 48);
+    QCOMPARE(m_ui.messages[0].style, MsgStyle::OkExclamation);
     QCOMPARE(m_starter.calls.size(), 3u);
 }
 

@@ -113,7 +113,7 @@ void TestQtFileDialog::showsFiltersAsTheyStand()
     dialog.filter = SampleFilter;
     dialog.initDir = m_dir.path() + "/";
     DialogDriver driver([](QFileDialog *d) { d->reject(); });
-    QCOMPARE(dialog.setAction(FileDialog::OpenAction), int(Err::Cancel));
+    QCOMPARE(dialog.setAction(FileDialog::OpenAction), Err::Cancel);
     QCOMPARE(driver.filterTexts, (QStringList{"Font Samples(*.gvs)", "All(*.*"}));
     QCOMPARE(driver.startDirectory, m_dir.path());
 }
@@ -144,7 +144,7 @@ void TestQtFileDialog::flagsZeroAcceptsAnyName()
     dialog.fileName = m_dir.filePath(QStringLiteral("last.gvs"));
     const QString path = m_dir.filePath(name);
     DialogDriver driver([&](QFileDialog *d) { choose(d, path); });
-    QCOMPARE(dialog.setAction(action), 0);
+    QCOMPARE(dialog.setAction(action), Err::None);
     QVERIFY(!driver.sawMessageBox);
     QVERIFY(!driver.refused);
     QCOMPARE(driver.startDirectory, m_dir.path());
@@ -157,7 +157,7 @@ void TestQtFileDialog::cancel()
     dialog.cancelError = true;
     dialog.fileName = QStringLiteral("kept.gvs");
     DialogDriver driver([](QFileDialog *d) { d->reject(); });
-    QCOMPARE(dialog.setAction(FileDialog::SaveAction), int(Err::Cancel));
+    QCOMPARE(dialog.setAction(FileDialog::SaveAction), Err::Cancel);
     QCOMPARE(dialog.fileName, QStringLiteral("kept.gvs"));
 }
 
@@ -205,7 +205,7 @@ void TestQtFileDialog::columnsShowWhole()
         }
         d->reject();
     });
-    QCOMPARE(dialog.setAction(action), int(Err::Cancel));
+    QCOMPARE(dialog.setAction(action), Err::Cancel);
     // The view is scrolled sideways by nothing, and every column is as wide as its title and
     // its entries; the dialog lies on the screen.
     QCOMPARE(overflow, 0);

@@ -151,7 +151,7 @@ void TestQtPrinter::printsThreeFacesToPdf()
     ScriptedPrintDialog dialog;
     ScriptedUiServices ui;
     QtPrinter printer(qprinter);
-    QCOMPARE(printCollection(table, dialog, printer, ui), 0);
+    QCOMPARE(printCollection(table, dialog, printer, ui), Err::None);
     QVERIFY(QFile::exists(file));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"collection.pdf"});
     QCOMPARE(qprinter.outputFileName(), file);
@@ -254,7 +254,7 @@ void TestQtPrinter::printedFaceIsTheScreenFace()
     PagePrinter printer(writer);
     ScriptedPrintDialog dialog;
     ScriptedUiServices ui;
-    QCOMPARE(printCollection(table, dialog, printer, ui), 0);
+    QCOMPARE(printCollection(table, dialog, printer, ui), Err::None);
 
     QString fonts;
     RUN_TOOL(fonts, "pdffonts", QStringList{file});
@@ -291,7 +291,7 @@ void TestQtPrinter::longCollectionFlowsOntoNewPages()
     ScriptedPrintDialog dialog;
     ScriptedUiServices ui;
     QtPrinter printer(qprinter);
-    QCOMPARE(printCollection(table, dialog, printer, ui), 0);
+    QCOMPARE(printCollection(table, dialog, printer, ui), Err::None);
 
     QString info;
     RUN_TOOL(info, "pdfinfo", QStringList{file});
@@ -363,7 +363,7 @@ void TestQtPrinter::failedPrintLeavesNoDocument()
     ScriptedUiServices ui;
     {
         QtPrinter printer(qprinter);
-        QCOMPARE(printCollection(table, dialog, printer, ui), int(Err::TypeMismatch));
+        QCOMPARE(printCollection(table, dialog, printer, ui), Err::TypeMismatch);
     }
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     if (fileExisted) {
@@ -396,7 +396,7 @@ void TestQtPrinter::qtDialogKeepsThePdfPrinter()
         }
         shown->reject();
     });
-    QCOMPARE(dialog.showPrinter(), int(Err::Cancel));
+    QCOMPARE(dialog.showPrinter(), Err::Cancel);
     QVERIFY(answer.answered());
 
     QCOMPARE(name, "dialogcontrol2");
@@ -408,14 +408,14 @@ void TestQtPrinter::qtDialogKeepsThePdfPrinter()
     // Without CancelError a cancelled dialog is no error.
     dialog.cancelError = false;
     PrintDialogAnswer cancelAgain([](QPrintDialog *shown) { shown->reject(); });
-    QCOMPARE(dialog.showPrinter(), 0);
+    QCOMPARE(dialog.showPrinter(), Err::None);
 
     // Choosing the PDF printer and a file leaves the printer writing that file.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("chosen.pdf"));
     dialog.cancelError = true;
     PrintDialogAnswer toPdf([&](QPrintDialog *shown) { choosePdf(shown, file); });
-    QCOMPARE(dialog.showPrinter(), 0);
+    QCOMPARE(dialog.showPrinter(), Err::None);
     QCOMPARE(qprinter.outputFormat(), QPrinter::PdfFormat);
     QCOMPARE(qprinter.outputFileName(), file);
 }
@@ -488,14 +488,14 @@ void TestQtPrinter::pdfOnFullDiskKeepsOldFile()
     rlimit small = saved;
     small.rlim_cur = 4096;
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    int result = 0;
+    Err result = Err::None;
     {
         QtPrinter printer(qprinter);
         result = printCollection(table, dialog, printer, ui);
     }
     QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
 
-    QCOMPARE(result, int(Err::DiskFull));
+    QCOMPARE(result, Err::DiskFull);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"collection.pdf"});
     QFile old(file);
     QVERIFY(old.open(QIODevice::ReadOnly));
@@ -504,7 +504,7 @@ void TestQtPrinter::pdfOnFullDiskKeepsOldFile()
 
     // With room again the same printer prints whole documents again.
     QtPrinter printer(qprinter);
-    QCOMPARE(printCollection(table, dialog, printer, ui), 0);
+    QCOMPARE(printCollection(table, dialog, printer, ui), Err::None);
     QVERIFY(QFileInfo(file).size() > 1000);
 }
 
@@ -528,15 +528,15 @@ void TestQtPrinter::pdfModeFollowsUmaskOrOldFile()
         return printCollection(table, dialog, printer, ui);
     };
     const mode_t oldMask = ::umask(077);
-    const int fresh = print(dir.filePath(QStringLiteral("new.pdf")));
+    const Err fresh = print(dir.filePath(QStringLiteral("new.pdf")));
     ::umask(oldMask);
-    QCOMPARE(fresh, 0);
+    QCOMPARE(fresh, Err::None);
     QCOMPARE(modeOf(dir.filePath(QStringLiteral("new.pdf"))), 0600u);
 
     const QString existing = dir.filePath(QStringLiteral("old.pdf"));
     QVERIFY(QFile(existing).open(QIODevice::WriteOnly));
     QVERIFY(::chmod(QFile::encodeName(existing).constData(), 0640) == 0);
-    QCOMPARE(print(existing), 0);
+    QCOMPARE(print(existing), Err::None);
     QCOMPARE(modeOf(existing), 0640u);
 }
 

@@ -88,7 +88,7 @@ void TestQtUiServices::answers_data()
 {
     QTest::addColumn<int>("style");
     QTest::addColumn<int>("press");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<MsgAnswer>("answer");
 
     using MB = QMessageBox;
     QTest::newRow("OK") << 0 << int(MB::Ok) << MsgAnswer::Ok;
@@ -98,15 +98,15 @@ void TestQtUiServices::answers_data()
     QTest::newRow("OK of OK Cancel") << 49 << int(MB::Ok) << MsgAnswer::Ok;
     QTest::newRow("Cancel of OK Cancel") << 49 << int(MB::Cancel) << MsgAnswer::Cancel;
     QTest::newRow("information OK") << 64 << int(MB::Ok) << MsgAnswer::Ok;
-    QTest::newRow("Retry") << 5 << int(MB::Retry) << 4;
-    QTest::newRow("Ignore") << 2 << int(MB::Ignore) << 5;
+    QTest::newRow("Retry") << 5 << int(MB::Retry) << MsgAnswer::Retry;
+    QTest::newRow("Ignore") << 2 << int(MB::Ignore) << MsgAnswer::Ignore;
 }
 
 void TestQtUiServices::answers()
 {
     QFETCH(int, style);
     QFETCH(int, press);
-    QFETCH(int, answer);
+    QFETCH(MsgAnswer, answer);
 
     QString shownText;
     onNextMessageBox([&](QMessageBox *box) {
@@ -114,7 +114,7 @@ void TestQtUiServices::answers()
         box->button(QMessageBox::StandardButton(press))->click();
     });
     QtUiServices ui;
-    QCOMPARE(ui.messageBox(QStringLiteral("Are you sure you want to clear ALL?"), style,
+    QCOMPARE(ui.messageBox(QStringLiteral("Are you sure you want to clear ALL?"), MsgStyle(style),
                            QStringLiteral("Title")),
              answer);
     QCOMPARE(shownText, QStringLiteral("Are you sure you want to clear ALL?"));
@@ -123,7 +123,7 @@ void TestQtUiServices::answers()
 void TestQtUiServices::closingTheBox_data()
 {
     QTest::addColumn<int>("style");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<MsgAnswer>("answer");
 
     QTest::newRow("OK only") << 48 << MsgAnswer::Ok;
     QTest::newRow("Yes No Cancel") << 35 << MsgAnswer::Cancel;
@@ -133,11 +133,11 @@ void TestQtUiServices::closingTheBox_data()
 void TestQtUiServices::closingTheBox()
 {
     QFETCH(int, style);
-    QFETCH(int, answer);
+    QFETCH(MsgAnswer, answer);
 
     onNextMessageBox([](QMessageBox *box) { QTest::keyClick(box, Qt::Key_Escape); });
     QtUiServices ui;
-    QCOMPARE(ui.messageBox(QStringLiteral("Closing"), style, QString()), answer);
+    QCOMPARE(ui.messageBox(QStringLiteral("Closing"), MsgStyle(style), QString()), answer);
 }
 
 void TestQtUiServices::titleDefaultsToTheProgram()
@@ -148,7 +148,8 @@ void TestQtUiServices::titleDefaultsToTheProgram()
         box->button(QMessageBox::Ok)->click();
     });
     QtUiServices ui;
-    ui.messageBox(QStringLiteral("You can save only 36 samples."), 48, QString());
+    ui.messageBox(QStringLiteral("You can save only 36 samples."), MsgStyle::OkExclamation,
+                  QString());
     QCOMPARE(title, QStringLiteral("Glyvarin"));
 }
 
@@ -175,7 +176,7 @@ void TestQtUiServices::boxIsWideEnoughForItsTitle()
         box->button(QMessageBox::Ok)->click();
     });
     QtUiServices ui;
-    ui.messageBox(prompt, 48, title);
+    ui.messageBox(prompt, MsgStyle::OkExclamation, title);
     QFont bold = QApplication::font();
     bold.setBold(true);
     QVERIFY2(width >= MessageBoxMinimumWidth, qPrintable(QString::number(width)));
@@ -208,7 +209,8 @@ void TestQtUiServices::buttonsCarryNoIcons()
             box->buttons().first()->click();
         });
         QtUiServices ui;
-        ui.messageBox(QStringLiteral("Are you sure you want to clear ALL?"), style, QString());
+        ui.messageBox(QStringLiteral("Are you sure you want to clear ALL?"), MsgStyle(style),
+                      QString());
         return withIcon;
     };
 

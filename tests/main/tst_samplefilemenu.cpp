@@ -124,7 +124,7 @@ void TestSampleFileMenu::failedOpenLeavesTheWindowAsItWas()
     QVERIFY(f.trigger("mnuOpen"));
     QVERIFY(!f.ui.messages.empty());
     QCOMPARE(f.ui.messages.back().prompt, QStringLiteral("File not found"));
-    QCOMPARE(f.ui.messages.back().style, 0);
+    QCOMPARE(f.ui.messages.back().style, MsgStyle::OkOnly);
     QCOMPARE(f.ui.messages.back().title, QStringLiteral("Glyvarin"));
     QCOMPARE(w.sampleTable(), before);
     QCOMPARE(widthbox(w)->text(), QStringLiteral("7"));

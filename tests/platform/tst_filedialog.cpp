@@ -41,19 +41,19 @@ void TestFileDialog::actionResult_data()
 {
     QTest::addColumn<bool>("cancelError");
     QTest::addColumn<bool>("cancel");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<Err>("result");
     QTest::addColumn<QString>("fileName");
 
-    QTest::newRow("chosen") << true << false << 0 << "/tmp/chosen.gvs";
-    QTest::newRow("cancel with cancelError") << true << true << int(Err::Cancel) << "old.gvs";
-    QTest::newRow("cancel without cancelError") << false << true << 0 << "old.gvs";
+    QTest::newRow("chosen") << true << false << Err::None << "/tmp/chosen.gvs";
+    QTest::newRow("cancel with cancelError") << true << true << Err::Cancel << "old.gvs";
+    QTest::newRow("cancel without cancelError") << false << true << Err::None << "old.gvs";
 }
 
 void TestFileDialog::actionResult()
 {
     QFETCH(bool, cancelError);
     QFETCH(bool, cancel);
-    QFETCH(int, result);
+    QFETCH(Err, result);
     QFETCH(QString, fileName);
 
     ScriptedFileDialog dialog;

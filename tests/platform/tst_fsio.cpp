@@ -18,7 +18,6 @@
 #include <functional>
 
 using namespace gv;
-using fs::FileBytes;
 using fs::FileProblem;
 
 namespace {
@@ -113,28 +112,26 @@ void TestFsIo::init()
 void TestFsIo::readsWholeFileAndPrefix()
 {
     QVERIFY(fixtures::writeAll(path("f"), "0123456789"));
-    const FileBytes whole = fs::readFile(path("f"), 100);
-    QCOMPARE(whole.error, 0);
-    QCOMPARE(whole.data, QByteArray("0123456789"));
-    QVERIFY(whole.complete());
+    const auto whole = fs::readFile(path("f"), 100);
+    QVERIFY(whole.ok());
+    QCOMPARE(*whole, QByteArray("0123456789"));
 
-    const FileBytes prefix = fs::readFileStart(path("f"), 4);
-    QCOMPARE(prefix.error, 0);
-    QCOMPARE(prefix.data, QByteArray("0123"));
-    QCOMPARE(prefix.size, 10);
-    QVERIFY(!prefix.complete());
+    const auto prefix = fs::readFileStart(path("f"), 4);
+    QVERIFY(prefix.ok());
+    QCOMPARE(prefix->bytes, QByteArray("0123"));
+    QCOMPARE(prefix->size, 10);
 
     QVERIFY(fixtures::writeAll(path("empty"), {}));
-    const FileBytes empty = fs::readFile(path("empty"), 100);
-    QCOMPARE(empty.error, 0);
-    QVERIFY(empty.complete());
+    const auto empty = fs::readFile(path("empty"), 100);
+    QVERIFY(empty.ok());
+    QVERIFY(empty->isEmpty());
 }
 
 void TestFsIo::refusesWhatIsNoRegularFile_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<int>("problem");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<Err>("error");
     QTest::newRow("missing") << "missing" << int(FileProblem::Missing) << Err::FileNotFound;
     QTest::newRow("missing folder on the way")
         << "file/inside" << int(FileProblem::Missing) << Err::PathNotFound;
@@ -148,17 +145,17 @@ void TestFsIo::refusesWhatIsNoRegularFile()
 {
     QFETCH(QString, what);
     QFETCH(int, problem);
-    QFETCH(int, error);
+    QFETCH(Err, error);
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
     QVERIFY(fixtures::makeFifo(path("fifo")));
     QVERIFY(fixtures::writeAll(path("file"), "x"));
 
     // A FIFO without a writer would block an ordinary open for good; this must return.
     const QString target = what.isEmpty() ? QString() : what.startsWith('/') ? what : path(what);
-    const FileBytes read = fs::readFile(target, 1 << 20);
-    QCOMPARE(int(read.problem), problem);
-    QCOMPARE(read.error, error);
-    QVERIFY(read.data.isEmpty());
+    const auto read = fs::readFile(target, 1 << 20);
+    QVERIFY(!read.ok());
+    QCOMPARE(int(read.error().problem), problem);
+    QCOMPARE(read.error().error, error);
 }
 
 void TestFsIo::keepsBytesOfNonUtf8Names()
@@ -168,16 +165,16 @@ void TestFsIo::keepsBytesOfNonUtf8Names()
     QVERIFY(f);
     std::fputs("abc", f);
     std::fclose(f);
-    const FileBytes read = fs::readFile(decodeFileName(name), 10);
-    QCOMPARE(read.error, 0);
-    QCOMPARE(read.data, QByteArray("abc"));
+    const auto read = fs::readFile(decodeFileName(name), 10);
+    QVERIFY(read.ok());
+    QCOMPARE(*read, QByteArray("abc"));
     ::unlink(name.constData()); // QTemporaryDir cannot remove a name that is not UTF-8
 }
 
 void TestFsIo::createNewFileCreatesWithContent()
 {
     const QByteArray data = fixtures::randomBytes(100000);
-    QCOMPARE(fs::createNewFile(path("new"), data), 0);
+    QCOMPARE(fs::createNewFile(path("new"), data), Err::None);
     QCOMPARE(fixtures::readAll(path("new")), data);
     // Nothing but the file itself is left in the folder.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"new"});
@@ -214,9 +211,9 @@ void TestFsIo::createNewFileNeverReplaces()
 
 void TestFsIo::createNewFileReportsMissingFolder()
 {
-    QVERIFY(fs::createNewFile(path("no/such/folder/file"), "x") != 0);
+    QVERIFY(failed(fs::createNewFile(path("no/such/folder/file"), "x")));
     QVERIFY(fixtures::writeAll(path("plain"), "x"));
-    QVERIFY(fs::createNewFile(path("plain/file"), "x") != 0);
+    QVERIFY(failed(fs::createNewFile(path("plain/file"), "x")));
 }
 
 void TestFsIo::refusesTooLargeBeforeReading()
@@ -228,26 +225,26 @@ void TestFsIo::refusesTooLargeBeforeReading()
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(qint64(3) << 30));
     }
-    const FileBytes read = fs::readFile(big, 1 << 20);
-    QCOMPARE(int(read.problem), int(FileProblem::TooLarge));
-    QCOMPARE(read.error, Err::OutOfMemory);
-    QCOMPARE(read.size, qint64(3) << 30);
-    QVERIFY(read.data.isEmpty());
-    QVERIFY(read.data.capacity() < 4096);
+    const auto read = fs::readFile(big, 1 << 20);
+    QVERIFY(!read.ok());
+    QCOMPARE(int(read.error().problem), int(FileProblem::TooLarge));
+    QCOMPARE(read.error().error, Err::OutOfMemory);
+    QCOMPARE(read.error().size, qint64(3) << 30);
 
     // At the cap itself the file is read whole.
     QVERIFY(fixtures::writeAll(path("ten"), "0123456789"));
-    QVERIFY(fs::readFile(path("ten"), 10).complete());
-    QCOMPARE(int(fs::readFile(path("ten"), 9).problem), int(FileProblem::TooLarge));
+    QCOMPARE(fs::readFile(path("ten"), 10).value(), QByteArray("0123456789"));
+    QCOMPARE(int(fs::readFile(path("ten"), 9).error().problem), int(FileProblem::TooLarge));
 }
 
 void TestFsIo::nameBytes_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<Err>("error");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("plain") << QStringLiteral("/tmp/a b") << 0 << QByteArray("/tmp/a b");
-    QTest::newRow("escaped byte") << decodeFileName("/x/caf\xe9") << 0 << QByteArray("/x/caf\xe9");
+    QTest::newRow("plain") << QStringLiteral("/tmp/a b") << Err::None << QByteArray("/tmp/a b");
+    QTest::newRow("escaped byte") << decodeFileName("/x/caf\xe9") << Err::None
+                                  << QByteArray("/x/caf\xe9");
     QTest::newRow("empty") << QString() << Err::PathFileAccess << QByteArray();
     // The system would take only "/tmp": such a name is refused, never cut.
     QTest::newRow("NUL") << QStringLiteral("/tmp") + QChar(0) + QStringLiteral("/../x")
@@ -257,12 +254,13 @@ void TestFsIo::nameBytes_data()
 void TestFsIo::nameBytes()
 {
     QFETCH(QString, name);
-    QFETCH(int, error);
+    QFETCH(Err, error);
     QFETCH(QByteArray, bytes);
-    QByteArray got;
-    QCOMPARE(fs::nameBytes(name, got), error);
-    QCOMPARE(got, bytes);
-    if (error != 0) {
+    const Result<QByteArray> got = fs::nameBytes(name);
+    QCOMPARE(got.error(), error);
+    if (got)
+        QCOMPARE(*got, bytes);
+    if (failed(error)) {
         QCOMPARE(fs::replaceFile(name, "x"), error);
         QVERIFY(!fs::canOpenForReading(name));
     }
@@ -274,7 +272,7 @@ void TestFsIo::replaceWritesAndKeepsMode()
     QVERIFY(fixtures::writeAll(target, "old"));
     QVERIFY(::chmod(QFile::encodeName(target).constData(), 0640) == 0);
     const QByteArray data = fixtures::randomBytes(300000);
-    QCOMPARE(fs::replaceFile(target, data), 0);
+    QCOMPARE(fs::replaceFile(target, data), Err::None);
     QCOMPARE(fixtures::readAll(target), data);
     QCOMPARE(modeOf(target), mode_t(0640));
     // No temporary file is left beside it.
@@ -287,8 +285,8 @@ void TestFsIo::newFilesFollowTheUmask()
         const UmaskScope scope(mask);
         const QString replaced = path(QStringLiteral("replaced-%1").arg(mask, 0, 8));
         const QString created = path(QStringLiteral("created-%1").arg(mask, 0, 8));
-        QCOMPARE(fs::replaceFile(replaced, "x"), 0);
-        QCOMPARE(fs::createNewFile(created, "x"), 0);
+        QCOMPARE(fs::replaceFile(replaced, "x"), Err::None);
+        QCOMPARE(fs::createNewFile(created, "x"), Err::None);
         QCOMPARE(modeOf(replaced), mode_t(0666 & ~mask));
         QCOMPARE(modeOf(created), mode_t(0666 & ~mask));
     }
@@ -310,7 +308,7 @@ void TestFsIo::replaceRefusesReadOnlyFileEvenForRoot()
 void TestFsIo::replaceRefuses_data()
 {
     QTest::addColumn<QString>("what");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<Err>("error");
     QTest::newRow("folder") << "folder" << Err::PathFileAccess;
     QTest::newRow("fifo") << "fifo" << Err::PathFileAccess;
     QTest::newRow("device") << "/dev/null" << Err::PathFileAccess;
@@ -321,7 +319,7 @@ void TestFsIo::replaceRefuses_data()
 void TestFsIo::replaceRefuses()
 {
     QFETCH(QString, what);
-    QFETCH(int, error);
+    QFETCH(Err, error);
     QVERIFY(QDir(m_dir->path()).mkdir("folder"));
     QVERIFY(fixtures::makeFifo(path("fifo")));
     QVERIFY(fixtures::writeAll(path("plain"), "x"));
@@ -336,14 +334,14 @@ void TestFsIo::replaceFollowsSymlinks()
     QVERIFY(fixtures::writeAll(path("real/glyvarin.ini"), "old"));
     QVERIFY(QFile::link(QStringLiteral("real/glyvarin.ini"), path("link")));
     QVERIFY(QFile::link(path("link"), path("link2"))); // a link to a link
-    QCOMPARE(fs::replaceFile(path("link2"), "new"), 0);
+    QCOMPARE(fs::replaceFile(path("link2"), "new"), Err::None);
     QVERIFY(QFileInfo(path("link")).isSymLink());
     QVERIFY(QFileInfo(path("link2")).isSymLink());
     QCOMPARE(fixtures::readAll(path("real/glyvarin.ini")), QByteArray("new"));
 
     // A link to a file not yet there creates that file.
     QVERIFY(QFile::link(QStringLiteral("real/later"), path("dangling")));
-    QCOMPARE(fs::replaceFile(path("dangling"), "made"), 0);
+    QCOMPARE(fs::replaceFile(path("dangling"), "made"), Err::None);
     QVERIFY(QFileInfo(path("dangling")).isSymLink());
     QCOMPARE(fixtures::readAll(path("real/later")), QByteArray("made"));
 }
@@ -354,7 +352,7 @@ void TestFsIo::replacedHardLinkKeepsOldContentUnderOtherName()
     QVERIFY(fixtures::writeAll(path("a"), "old"));
     QVERIFY(::link(QFile::encodeName(path("a")).constData(),
                    QFile::encodeName(path("b")).constData()) == 0);
-    QCOMPARE(fs::replaceFile(path("a"), "new"), 0);
+    QCOMPARE(fs::replaceFile(path("a"), "new"), Err::None);
     QCOMPARE(fixtures::readAll(path("a")), QByteArray("new"));
     QCOMPARE(fixtures::readAll(path("b")), QByteArray("old"));
 }
@@ -375,11 +373,12 @@ void TestFsIo::fileSizeLimitFailsAsDiskFull()
     if (existing)
         QVERIFY(fixtures::writeAll(target, "old content"));
     const QByteArray data = fixtures::randomBytes(256 * 1024);
-    const int replaced = runInChild([&] { return fs::replaceFile(target, data); }, 64 * 1024);
-    QCOMPARE(replaced, Err::DiskFull);
-    const int created =
-        runInChild([&] { return fs::createNewFile(path("created"), data); }, 64 * 1024);
-    QCOMPARE(created, Err::DiskFull);
+    const int replaced =
+        runInChild([&] { return errorNumber(fs::replaceFile(target, data)); }, 64 * 1024);
+    QCOMPARE(replaced, errorNumber(Err::DiskFull));
+    const int created = runInChild(
+        [&] { return errorNumber(fs::createNewFile(path("created"), data)); }, 64 * 1024);
+    QCOMPARE(created, errorNumber(Err::DiskFull));
     if (existing)
         QCOMPARE(fixtures::readAll(target), QByteArray("old content"));
     QCOMPARE(entries(), existing ? QStringList{"target"} : QStringList{});
@@ -401,8 +400,8 @@ void TestFsIo::pendingFileKeepsFirstErrorAndCleansUp()
     {
         // Dropped without commit: the target is untouched and no temporary remains.
         fs::PendingFile file;
-        QCOMPARE(file.open(path("t")), 0);
-        QCOMPARE(file.write("new"), 0);
+        QCOMPARE(file.open(path("t")), Err::None);
+        QCOMPARE(file.write("new"), Err::None);
         QVERIFY(QFileInfo::exists(file.temporaryPath()));
         QVERIFY(QFileInfo(file.temporaryPath()).absolutePath() == m_dir->path());
     }
@@ -412,9 +411,9 @@ void TestFsIo::pendingFileKeepsFirstErrorAndCleansUp()
         // A writer that opens the file by name (as the PDF engine does) fills it; commit
         // puts it in place.
         fs::PendingFile file;
-        QCOMPARE(file.open(path("t")), 0);
+        QCOMPARE(file.open(path("t")), Err::None);
         QVERIFY(fixtures::writeAll(file.temporaryPath(), "written by name"));
-        QCOMPARE(file.commit(), 0);
+        QCOMPARE(file.commit(), Err::None);
     }
     QCOMPARE(fixtures::readAll(path("t")), QByteArray("written by name"));
     QCOMPARE(entries(), QStringList{"t"});
@@ -427,16 +426,16 @@ void TestFsIo::makeFoldersMakesWhatIsMissing()
     QVERIFY(QFile::setPermissions(path("old"), QFile::ReadOwner | QFile::WriteOwner |
                                                    QFile::ExeOwner | QFile::ReadOther |
                                                    QFile::ExeOther));
-    QCOMPARE(fs::makeFolders(path("old/new/newer/"), 0750), 0);
+    QCOMPARE(fs::makeFolders(path("old/new/newer/"), 0750), Err::None);
     QCOMPARE(modeOf(path("old")), mode_t(0705)); // there already: left as it was
     QCOMPARE(modeOf(path("old/new")), mode_t(0750 & ~022));
     QCOMPARE(modeOf(path("old/new/newer")), mode_t(0750 & ~022));
-    QCOMPARE(fs::makeFolders(path("old/new/newer"), 0700), 0); // all there: fine
+    QCOMPARE(fs::makeFolders(path("old/new/newer"), 0700), Err::None); // all there: fine
 
     QVERIFY(fixtures::writeAll(path("plain"), "x"));
-    QCOMPARE(fs::makeFolders(path("plain"), 0700), int(Err::PathNotFound));
-    QCOMPARE(fs::makeFolders(path("plain/below"), 0700), int(Err::PathNotFound));
-    QCOMPARE(fs::makeFolders(QString(), 0700), int(Err::PathFileAccess));
+    QCOMPARE(fs::makeFolders(path("plain"), 0700), Err::PathNotFound);
+    QCOMPARE(fs::makeFolders(path("plain/below"), 0700), Err::PathNotFound);
+    QCOMPARE(fs::makeFolders(QString(), 0700), Err::PathFileAccess);
 }
 
 QTEST_GUILESS_MAIN(TestFsIo)

@@ -41,21 +41,21 @@ void TestPagePrinter::lineMovesDownOneLineHeight()
 {
     Pdf pdf;
     PagePrinter printer(pdf.writer);
-    QCOMPARE(printer.setScaleTop(-720), 0);
-    QCOMPARE(printer.setCurrentX(1000), 0);
-    QCOMPARE(printer.setFontName(QStringLiteral("DejaVu Sans")), 0);
-    QCOMPARE(printer.setFontSize(12), 0);
-    QCOMPARE(printer.printLine(QStringLiteral("First")), 0);
+    QCOMPARE(printer.setScaleTop(-720), Err::None);
+    QCOMPARE(printer.setCurrentX(1000), Err::None);
+    QCOMPARE(printer.setFontName(QStringLiteral("DejaVu Sans")), Err::None);
+    QCOMPARE(printer.setFontSize(12), Err::None);
+    QCOMPARE(printer.printLine(QStringLiteral("First")), Err::None);
     const double oneLine = printer.currentY();
     QCOMPARE(printer.currentX(), 0.0);
     // 12 points are 240 twips; a line of DejaVu Sans is a little taller than its size.
     QVERIFY2(oneLine > 240 && oneLine < 360, qPrintable(QString::number(oneLine)));
 
-    QCOMPARE(printer.printLine(QString()), 0);
+    QCOMPARE(printer.printLine(QString()), Err::None);
     QCOMPARE(printer.currentY(), 2 * oneLine);
 
-    QCOMPARE(printer.setFontSize(24), 0);
-    QCOMPARE(printer.printLine(QStringLiteral("Twice as tall")), 0);
+    QCOMPARE(printer.setFontSize(24), Err::None);
+    QCOMPARE(printer.printLine(QStringLiteral("Twice as tall")), Err::None);
     QVERIFY(qAbs((printer.currentY() - 2 * oneLine) - 2 * oneLine) < 20);
     QCOMPARE(printer.pageCount(), 1);
 }
@@ -75,7 +75,7 @@ void TestPagePrinter::lineRunningPastTheBottomStartsANewPage()
     int lines = 0;
     while (printer.pageCount() < 2) {
         before = printer.currentY();
-        QCOMPARE(printer.printLine(QStringLiteral("Line %1").arg(++lines)), 0);
+        QCOMPARE(printer.printLine(QStringLiteral("Line %1").arg(++lines)), Err::None);
         QVERIFY(lines < 100);
     }
     const double height = printer.currentY();   // the first line of page 2 starts at 0
@@ -83,7 +83,7 @@ void TestPagePrinter::lineRunningPastTheBottomStartsANewPage()
     QVERIFY(before + 720 <= pageTwips);
     QVERIFY2(lines >= 8 && lines <= 11, qPrintable(QString::number(lines)));
 
-    QCOMPARE(printer.endDoc(), 0);
+    QCOMPARE(printer.endDoc(), Err::None);
     QVERIFY(pdf.buffer.data().startsWith("%PDF"));
     const QString text = QString::fromLatin1(pdf.buffer.data());
     QCOMPARE(text.count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))), 2);
@@ -94,20 +94,20 @@ void TestPagePrinter::documentReachesTheDeviceOnlyAtEndDoc()
     Pdf pdf;
     {
         PagePrinter printer(pdf.writer);
-        QCOMPARE(printer.printLine(QStringLiteral("abandoned")), 0);
+        QCOMPARE(printer.printLine(QStringLiteral("abandoned")), Err::None);
         QVERIFY(pdf.buffer.data().isEmpty());
-        QCOMPARE(printer.killDoc(), 0);
+        QCOMPARE(printer.killDoc(), Err::None);
         QCOMPARE(printer.pageCount(), 0);
-        QCOMPARE(printer.endDoc(), 0); // no document begun: nothing to hand over
+        QCOMPARE(printer.endDoc(), Err::None); // no document begun: nothing to hand over
         QVERIFY(pdf.buffer.data().isEmpty());
 
-        QCOMPARE(printer.printLine(QStringLiteral("left unfinished")), 0);
+        QCOMPARE(printer.printLine(QStringLiteral("left unfinished")), Err::None);
     } // going away without EndDoc abandons the document too
     QVERIFY(pdf.buffer.data().isEmpty());
 
     PagePrinter printer(pdf.writer);
-    QCOMPARE(printer.printLine(QStringLiteral("kept")), 0);
-    QCOMPARE(printer.endDoc(), 0);
+    QCOMPARE(printer.printLine(QStringLiteral("kept")), Err::None);
+    QCOMPARE(printer.endDoc(), Err::None);
     QVERIFY(pdf.buffer.data().startsWith("%PDF"));
     QCOMPARE(printer.currentY(), 0.0);
 }
@@ -115,21 +115,21 @@ void TestPagePrinter::documentReachesTheDeviceOnlyAtEndDoc()
 void TestPagePrinter::fontSizeSettlesWithinRange_data()
 {
     QTest::addColumn<double>("requested");
-    QTest::addColumn<int>("error");
+    QTest::addColumn<Err>("error");
     QTest::addColumn<double>("settled");
 
-    QTest::newRow("ordinary") << 10.5 << 0 << 10.5;
-    QTest::newRow("zero") << 0.0 << 0 << PagePrinter::MinFontSize;
-    QTest::newRow("negative") << -12.0 << 0 << PagePrinter::MinFontSize;
-    QTest::newRow("huge") << 1e6 << 0 << PagePrinter::MaxFontSize;
-    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << int(Err::Overflow)
+    QTest::newRow("ordinary") << 10.5 << Err::None << 10.5;
+    QTest::newRow("zero") << 0.0 << Err::None << PagePrinter::MinFontSize;
+    QTest::newRow("negative") << -12.0 << Err::None << PagePrinter::MinFontSize;
+    QTest::newRow("huge") << 1e6 << Err::None << PagePrinter::MaxFontSize;
+    QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << Err::Overflow
                               << PagePrinter::DefaultFontSize;
 }
 
 void TestPagePrinter::fontSizeSettlesWithinRange()
 {
     QFETCH(double, requested);
-    QFETCH(int, error);
+    QFETCH(Err, error);
     QFETCH(double, settled);
     Pdf pdf;
     PagePrinter printer(pdf.writer);

@@ -148,24 +148,26 @@ void TestProgramStarter::findsProgramFolderFirstThenPath()
 void TestProgramStarter::argumentArrivesUnchanged_data()
 {
     QTest::addColumn<QByteArray>("argument");
-    QTest::addColumn<int>("style");
+    QTest::addColumn<WindowStyle>("style");
     QTest::newRow("plain") << QByteArray("/usr/share/fonts/a.ttf") << WindowStyle::Normal;
     QTest::newRow("maximized") << QByteArray("/x/Testfont.fon") << WindowStyle::Maximized;
-    QTest::newRow("spaces") << QByteArray("/my fonts/a  b.fon") << 1;
-    QTest::newRow("quotes") << QByteArray("/x/\"quoted\" 'single'.fon") << 1;
-    QTest::newRow("shell characters") << QByteArray("/x/a;b|c&d>e<f*`g`$HOME.fon") << 1;
-    QTest::newRow("command substitution") << QByteArray("/x/$(touch pwned).fon") << 1;
-    QTest::newRow("leading dash") << QByteArray("-platform") << 1;
-    QTest::newRow("leading dash path") << QByteArray("--help.fon") << 3;
-    QTest::newRow("not UTF-8") << QByteArray("/x/caf\xe9\xff.fon") << 1;
-    QTest::newRow("line break") << QByteArray("/x/a\nb.fon") << 1;
-    QTest::newRow("empty") << QByteArray() << 1;
+    QTest::newRow("spaces") << QByteArray("/my fonts/a  b.fon") << WindowStyle::Normal;
+    QTest::newRow("quotes") << QByteArray("/x/\"quoted\" 'single'.fon") << WindowStyle::Normal;
+    QTest::newRow("shell characters")
+        << QByteArray("/x/a;b|c&d>e<f*`g`$HOME.fon") << WindowStyle::Normal;
+    QTest::newRow("command substitution")
+        << QByteArray("/x/$(touch pwned).fon") << WindowStyle::Normal;
+    QTest::newRow("leading dash") << QByteArray("-platform") << WindowStyle::Normal;
+    QTest::newRow("leading dash path") << QByteArray("--help.fon") << WindowStyle::Maximized;
+    QTest::newRow("not UTF-8") << QByteArray("/x/caf\xe9\xff.fon") << WindowStyle::Normal;
+    QTest::newRow("line break") << QByteArray("/x/a\nb.fon") << WindowStyle::Normal;
+    QTest::newRow("empty") << QByteArray() << WindowStyle::Normal;
 }
 
 void TestProgramStarter::argumentArrivesUnchanged()
 {
     QFETCH(QByteArray, argument);
-    QFETCH(int, style);
+    QFETCH(WindowStyle, style);
     const QString programFolder = sub("prog");
     const QString out = sub("out");
     QVERIFY(!writeRecorder(programFolder, "fontview", out).isEmpty());
@@ -176,9 +178,9 @@ void TestProgramStarter::argumentArrivesUnchanged()
     QDir::setCurrent(out); // where "$(touch pwned)" would act, were a shell involved
 
     SystemProgramStarter starter(programFolder + u'/');
-    const int err = starter.start("fontview " + decodeFileName(argument), style);
+    const Err err = starter.start("fontview " + decodeFileName(argument), style);
     qunsetenv(WindowStyleVariable);
-    QCOMPARE(err, 0);
+    QCOMPARE(err, Err::None);
 
     // start() has returned while the program still runs: nothing waited for it.
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out + "/started"), 10000);
@@ -191,7 +193,7 @@ void TestProgramStarter::argumentArrivesUnchanged()
     QCOMPARE(fields.size(), 4);
     QCOMPARE(fields[0], QByteArray("1"));
     QCOMPARE(fields[1], argument);
-    QCOMPARE(fields[2], QByteArray::number(style));
+    QCOMPARE(fields[2], QByteArray::number(static_cast<int>(style)));
     QVERIFY(!QFileInfo::exists(out + "/pwned"));
 }
 
@@ -199,9 +201,9 @@ void TestProgramStarter::missingProgramIsFileNotFound()
 {
     PathOverride path(QFile::encodeName(sub("empty")));
     SystemProgramStarter starter(sub("prog") + u'/');
-    QCOMPARE(starter.start("fontview /x/a.fon", 1), Err::FileNotFound);
-    QCOMPARE(starter.start("", 1), Err::FileNotFound);
-    QCOMPARE(starter.start("/no/such/fontview /x/a.fon", 1), Err::FileNotFound);
+    QCOMPARE(starter.start("fontview /x/a.fon", WindowStyle::Normal), Err::FileNotFound);
+    QCOMPARE(starter.start("", WindowStyle::Normal), Err::FileNotFound);
+    QCOMPARE(starter.start("/no/such/fontview /x/a.fon", WindowStyle::Normal), Err::FileNotFound);
 }
 
 void TestProgramStarter::startsBesideQProcess()
@@ -216,7 +218,7 @@ void TestProgramStarter::startsBesideQProcess()
     QVERIFY(!writeRecorder(programFolder, "fontview", out).isEmpty());
     QVERIFY(fixtures::writeAll(out + "/release", {}));
     SystemProgramStarter starter(programFolder);
-    QCOMPARE(starter.start("fontview x", 1), 0);
+    QCOMPARE(starter.start("fontview x", WindowStyle::Normal), Err::None);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(out + "/done"), 10000);
     QVERIFY(running.waitForFinished(10000));
     QCOMPARE(running.exitStatus(), QProcess::NormalExit);
@@ -232,10 +234,10 @@ void TestProgramStarter::recordingStarterRecords()
         QCOMPARE(call.commandLine, QStringLiteral("fontview a"));
         ++seen;
     };
-    QCOMPARE(starter.start("fontview a", 3), Err::FileNotFound);
+    QCOMPARE(starter.start("fontview a", WindowStyle::Maximized), Err::FileNotFound);
     QCOMPARE(seen, 1);
     QCOMPARE(starter.calls.size(), size_t(1));
-    QCOMPARE(starter.calls[0].windowStyle, 3);
+    QCOMPARE(starter.calls[0].windowStyle, WindowStyle::Maximized);
 }
 
 QTEST_GUILESS_MAIN(TestProgramStarter)

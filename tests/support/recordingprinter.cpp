@@ -28,7 +28,7 @@ QStringList RecordingPrinter::printedLines() const
     return lines;
 }
 
-int RecordingPrinter::record(const QString &operation)
+Err RecordingPrinter::record(const QString &operation)
 {
     if (m_calls++ == failAt)
         return failCode;
@@ -36,62 +36,62 @@ int RecordingPrinter::record(const QString &operation)
     return Err::None;
 }
 
-int RecordingPrinter::setScaleLeft(double twips)
+Err RecordingPrinter::setScaleLeft(double twips)
 {
     return record(QStringLiteral("ScaleLeft ") + number(twips));
 }
 
-int RecordingPrinter::setScaleTop(double twips)
+Err RecordingPrinter::setScaleTop(double twips)
 {
     return record(QStringLiteral("ScaleTop ") + number(twips));
 }
 
-int RecordingPrinter::setCurrentX(double twips)
+Err RecordingPrinter::setCurrentX(double twips)
 {
     return record(QStringLiteral("CurrentX ") + number(twips));
 }
 
-int RecordingPrinter::setCurrentY(double twips)
+Err RecordingPrinter::setCurrentY(double twips)
 {
     return record(QStringLiteral("CurrentY ") + number(twips));
 }
 
-int RecordingPrinter::setFontName(const QString &name)
+Err RecordingPrinter::setFontName(const QString &name)
 {
     return record(QStringLiteral("FontName ") + name);
 }
 
-int RecordingPrinter::setFontSize(double points)
+Err RecordingPrinter::setFontSize(double points)
 {
     return record(QStringLiteral("FontSize ") + number(points));
 }
 
-int RecordingPrinter::setFontBold(bool on)
+Err RecordingPrinter::setFontBold(bool on)
 {
     return record(QStringLiteral("FontBold ") + boolean(on));
 }
 
-int RecordingPrinter::setFontUnderline(bool on)
+Err RecordingPrinter::setFontUnderline(bool on)
 {
     return record(QStringLiteral("FontUnderline ") + boolean(on));
 }
 
-int RecordingPrinter::setFontItalic(bool on)
+Err RecordingPrinter::setFontItalic(bool on)
 {
     return record(QStringLiteral("FontItalic ") + boolean(on));
 }
 
-int RecordingPrinter::printLine(const QString &text)
+Err RecordingPrinter::printLine(const QString &text)
 {
     return record(printPrefix + text + u'"');
 }
 
-int RecordingPrinter::endDoc()
+Err RecordingPrinter::endDoc()
 {
     return record(QStringLiteral("EndDoc"));
 }
 
-int RecordingPrinter::killDoc()
+Err RecordingPrinter::killDoc()
 {
     return record(QStringLiteral("KillDoc"));
 }

@@ -17,26 +17,26 @@ public:
     // The operation with this index, counted from 0 over every call, fails with failCode and
     // is not recorded; -1: none fails.
     int failAt = -1;
-    int failCode = Err::PrinterError;
+    Err failCode = Err::PrinterError;
 
     // The texts printed so far, in order.
     QStringList printedLines() const;
 
-    int setScaleLeft(double twips) override;
-    int setScaleTop(double twips) override;
-    int setCurrentX(double twips) override;
-    int setCurrentY(double twips) override;
-    int setFontName(const QString &name) override;
-    int setFontSize(double points) override;
-    int setFontBold(bool on) override;
-    int setFontUnderline(bool on) override;
-    int setFontItalic(bool on) override;
-    int printLine(const QString &text) override;
-    int endDoc() override;
-    int killDoc() override;
+    Err setScaleLeft(double twips) override;
+    Err setScaleTop(double twips) override;
+    Err setCurrentX(double twips) override;
+    Err setCurrentY(double twips) override;
+    Err setFontName(const QString &name) override;
+    Err setFontSize(double points) override;
+    Err setFontBold(bool on) override;
+    Err setFontUnderline(bool on) override;
+    Err setFontItalic(bool on) override;
+    Err printLine(const QString &text) override;
+    Err endDoc() override;
+    Err killDoc() override;
 
 private:
-    int record(const QString &operation);
+    Err record(const QString &operation);
 
     int m_calls = 0;
 };

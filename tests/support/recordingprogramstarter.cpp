@@ -2,7 +2,7 @@
 
 namespace gv {
 
-int RecordingProgramStarter::start(const QString &commandLine, int windowStyle,
+Err RecordingProgramStarter::start(const QString &commandLine, WindowStyle windowStyle,
                                    const QByteArray &fontResource)
 {
     calls.push_back({commandLine, windowStyle, fontResource});

@@ -14,17 +14,18 @@ public:
     struct Call
     {
         QString commandLine;
-        int windowStyle = 0;
+        WindowStyle windowStyle = WindowStyle::Normal;
         QByteArray fontResource;
     };
 
     std::vector<Call> calls;
-    int result = 0; // what start() returns
+    Err result = Err::None; // what start() returns
     // Runs inside start(), to look at the world as the started program would find it.
     std::function<void(const Call &)> onStart;
 
     using ProgramStarter::start;
-    int start(const QString &commandLine, int windowStyle, const QByteArray &fontResource) override;
+    Err start(const QString &commandLine, WindowStyle windowStyle,
+              const QByteArray &fontResource) override;
 };
 
 } // namespace gv

@@ -4,9 +4,9 @@
 
 namespace gv {
 
-int ScriptedPrintDialog::showPrinter()
+Err ScriptedPrintDialog::showPrinter()
 {
-    if (failCode != 0)
+    if (failCode != Err::None)
         return failCode;
     shown.push_back({cancelError, flags});
     if (cancel)

@@ -18,11 +18,11 @@ public:
 
     // The user's answer: cancel or print.
     bool cancel = false;
-    // An error the dialog raises instead of showing (0: none).
-    int failCode = 0;
+    // An error the dialog raises instead of showing (Err::None: none).
+    Err failCode = Err::None;
     std::vector<Shown> shown;
 
-    int showPrinter() override;
+    Err showPrinter() override;
 };
 
 } // namespace gv

@@ -2,11 +2,12 @@
 
 namespace gv {
 
-int ScriptedUiServices::messageBox(const QString &prompt, int style, const QString &title)
+MsgAnswer ScriptedUiServices::messageBox(const QString &prompt, MsgStyle style,
+                                         const QString &title)
 {
     messages.push_back({prompt, style, title});
     if (!answers.empty()) {
-        const int answer = answers.front();
+        const MsgAnswer answer = answers.front();
         answers.erase(answers.begin());
         return answer;
     }

@@ -14,19 +14,19 @@ public:
     struct Message
     {
         QString prompt;
-        int style = 0;
+        MsgStyle style = MsgStyle::OkOnly;
         QString title;
     };
 
-    // Answers given in order; when they run out, OK (1) for styles without Yes, else Yes.
-    std::vector<int> answers;
+    // Answers given in order; when they run out, OK for styles without Yes, else Yes.
+    std::vector<MsgAnswer> answers;
     std::vector<Message> messages;
     int beeps = 0;
     int doEventsCalls = 0;
     // Runs inside doEvents(), to stage re-entry in tests.
     std::function<void()> onDoEvents;
 
-    int messageBox(const QString &prompt, int style, const QString &title) override;
+    MsgAnswer messageBox(const QString &prompt, MsgStyle style, const QString &title) override;
     void beep() override { ++beeps; }
     void doEvents() override;
 };

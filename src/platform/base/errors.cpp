@@ -4,7 +4,7 @@
 
 namespace gv {
 
-QString standardErrorText(int code)
+QString standardErrorText(Err code)
 {
     switch (code) {
     case Err::Overflow:
@@ -38,7 +38,7 @@ QString standardErrorText(int code)
     }
 }
 
-int errorFromErrno(int err)
+Err errorFromErrno(int err)
 {
     switch (err) {
     case 0:

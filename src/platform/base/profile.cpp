@@ -250,12 +250,12 @@ Found locate(QByteArrayView bytes, const QString &section, const QString &key)
 // be a settings file). A missing file reads as empty.
 std::optional<QByteArray> readProfile(const QString &fileName)
 {
-    fs::FileBytes read = fs::readFile(fileName, MaxProfileBytes);
-    if (read.problem == fs::FileProblem::Missing)
+    Result<QByteArray, fs::ReadError> read = fs::readFile(fileName, MaxProfileBytes);
+    if (read.error().problem == fs::FileProblem::Missing)
         return QByteArray();
-    if (read.error != 0)
+    if (!read)
         return std::nullopt;
-    return std::move(read.data);
+    return std::move(*read);
 }
 
 // The line end a last line gets before a line is put behind it: the file's own, or only the
@@ -356,7 +356,7 @@ bool WritePrivateProfileStringA(const QString &section, const QString &key, cons
         contents.append(toAnsi(keyName) + '=' + storedValue + newline);
     }
     // Written beside the old file and put in its place only once whole and on the disk.
-    return fs::replaceFile(fileName, contents) == 0;
+    return fs::replaceFile(fileName, contents) == Err::None;
 }
 
 } // namespace gv

@@ -6,7 +6,7 @@
 
 namespace gv {
 
-int FileDialog::setAction(int action)
+Err FileDialog::setAction(int action)
 {
     std::optional<QString> chosen = show(action);
     if (!chosen)

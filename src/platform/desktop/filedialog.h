@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/errors.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -38,9 +40,10 @@ public:
     // In: the name the dialog starts with. Out: the full path of the chosen file.
     QString fileName;
 
-    // Shows the dialog as an Open (1) or Save (2) dialog and waits for the user. Returns 0
-    // when a file was chosen (now in fileName), 32755 on Cancel with cancelError set.
-    int setAction(int action);
+    // Shows the dialog as an Open (1) or Save (2) dialog and waits for the user. Returns
+    // Err::None when a file was chosen (now in fileName) or the user cancelled without
+    // cancelError, Err::Cancel on Cancel with cancelError set.
+    Err setAction(int action);
 
     // The filter as description and pattern pairs; a description without pattern gets none.
     static std::vector<std::pair<QString, QString>> filterEntries(const QString &filter);

@@ -17,10 +17,10 @@ namespace gv {
 std::vector<FolderItem> readFolder(const QString &path)
 {
     std::vector<FolderItem> items;
-    QByteArray name;
-    if (fs::nameBytes(path, name) != 0)
+    const Result<QByteArray> name = fs::nameBytes(path);
+    if (!name)
         return items;
-    DIR *dir = ::opendir(name.constData());
+    DIR *dir = ::opendir(name->constData());
     if (!dir)
         return items;
     const int fd = ::dirfd(dir);
@@ -44,17 +44,17 @@ std::vector<FolderItem> readFolder(const QString &path)
 // A name with a 0 in it is refused (fs::nameBytes): the system would see only its start.
 bool isFolder(const QString &path)
 {
-    QByteArray name;
+    const Result<QByteArray> name = fs::nameBytes(path);
     struct stat st;
-    return fs::nameBytes(path, name) == 0 && ::stat(name.constData(), &st) == 0 &&
-           S_ISDIR(st.st_mode);
+    return name && ::stat(name->constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool canListFolder(const QString &path)
 {
-    QByteArray name;
-    return isFolder(path) && fs::nameBytes(path, name) == 0 &&
-           ::access(name.constData(), R_OK | X_OK) == 0;
+    if (!isFolder(path))
+        return false;
+    const Result<QByteArray> name = fs::nameBytes(path);
+    return name && ::access(name->constData(), R_OK | X_OK) == 0;
 }
 
 QString absoluteFolderPath(const QString &path)

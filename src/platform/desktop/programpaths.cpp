@@ -113,9 +113,9 @@ bool makePerUserFolders(const ProgramPaths &paths)
 {
     if (!paths.perUser)
         return true;
-    const int settings = fs::makeFolders(QFileInfo(paths.settingsFile).absolutePath(), 0700);
-    const int resource = fs::makeFolders(paths.resourceFolder, 0700);
-    return settings == 0 && resource == 0;
+    const Err settings = fs::makeFolders(QFileInfo(paths.settingsFile).absolutePath(), 0700);
+    const Err resource = fs::makeFolders(paths.resourceFolder, 0700);
+    return settings == Err::None && resource == Err::None;
 }
 
 } // namespace gv

@@ -131,7 +131,7 @@ QByteArray SystemProgramStarter::findProgram(const QString &name) const
     return {};
 }
 
-int SystemProgramStarter::start(const QString &commandLine, int windowStyle,
+Err SystemProgramStarter::start(const QString &commandLine, WindowStyle windowStyle,
                                 const QByteArray &fontResource)
 {
     const CommandLine split = splitCommandLine(commandLine);
@@ -154,7 +154,7 @@ int SystemProgramStarter::start(const QString &commandLine, int windowStyle,
     // Our own variables are set for this child alone, never passed on from our environment.
     const QByteArray prefix = QByteArray(WindowStyleVariable) + '=';
     const QByteArray resourcePrefix = QByteArray(FontResourceVariable) + '=';
-    QByteArray styleEntry = prefix + QByteArray::number(windowStyle);
+    QByteArray styleEntry = prefix + QByteArray::number(static_cast<int>(windowStyle));
     QByteArray resourceEntry = resourcePrefix + fontResource;
     if (fontResource.contains('\0'))
         return Err::BadFileNameOrNumber;

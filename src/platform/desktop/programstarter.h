@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/errors.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,10 +10,11 @@
 namespace gv {
 
 // Window styles a started program is asked to open with.
-namespace WindowStyle {
-inline constexpr int Normal = 1;    // normal window with the focus
-inline constexpr int Maximized = 3; // maximized window with the focus
-} // namespace WindowStyle
+enum class WindowStyle : int
+{
+    Normal = 1,    // normal window with the focus
+    Maximized = 3, // maximized window with the focus
+};
 
 // The environment variable through which a started program learns its window style
 // ("1" or "3"); fontview reads it.
@@ -40,11 +43,11 @@ public:
     virtual ~ProgramStarter() = default;
     // Starts the program that commandLine names with a window style (WindowStyle) and
     // returns at once; a non-empty fontResource goes with it (FontResourceVariable).
-    // Returns an error number: 0 when the program runs, 53 ("File not found") when there
-    // is no such program.
-    virtual int start(const QString &commandLine, int windowStyle,
+    // Returns an error number: Err::None when the program runs, Err::FileNotFound when
+    // there is no such program.
+    virtual Err start(const QString &commandLine, WindowStyle windowStyle,
                       const QByteArray &fontResource) = 0;
-    int start(const QString &commandLine, int windowStyle)
+    Err start(const QString &commandLine, WindowStyle windowStyle)
     {
         return start(commandLine, windowStyle, QByteArray());
     }
@@ -61,7 +64,8 @@ public:
     // programFolder: the folder searched first (ends in "/" or not).
     explicit SystemProgramStarter(QString programFolder);
     using ProgramStarter::start;
-    int start(const QString &commandLine, int windowStyle, const QByteArray &fontResource) override;
+    Err start(const QString &commandLine, WindowStyle windowStyle,
+              const QByteArray &fontResource) override;
 
     // The file that would be started for a program name, empty when none is found.
     QByteArray findProgram(const QString &name) const;

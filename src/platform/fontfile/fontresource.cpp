@@ -80,12 +80,13 @@ std::optional<QByteArray> createFontResource(quint32 hidden, const QString &font
     if (!absolute.startsWith('/'))
         return std::nullopt;
 
-    const fs::FileBytes head = fs::readFileStart(decodeFileName(absolute), SfntHeadBytes);
-    if (head.error != 0 || identifySfnt(head.data, head.size) == SfntKind::None)
+    const Result<fs::FileStart, fs::ReadError> head =
+        fs::readFileStart(decodeFileName(absolute), SfntHeadBytes);
+    if (!head || identifySfnt(head->bytes, head->size) == SfntKind::None)
         return std::nullopt;
 
     QByteArray content = formatFontResource(absolute, hidden != 0);
-    if (fs::createNewFile(fontResourcePath, content) != 0)
+    if (fs::createNewFile(fontResourcePath, content) != Err::None)
         return std::nullopt;
     return content;
 }

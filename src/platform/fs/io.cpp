@@ -103,7 +103,7 @@ QByteArray baseOf(const QByteArray &name)
 
 // The classic number for a failed open of name: a missing file is 53, but 76 when its
 // folder is missing.
-int openError(int err, const QByteArray &name)
+Err openError(int err, const QByteArray &name)
 {
     if (err == ENOENT) {
         struct stat st;
@@ -152,11 +152,11 @@ struct Opened
 {
     int fd = -1;
     qint64 size = 0;
-    int error = 0;
+    Err error = Err::None;
     FileProblem problem = FileProblem::None;
 };
 
-Opened refusal(int error, FileProblem problem)
+Opened refusal(Err error, FileProblem problem)
 {
     Opened opened;
     opened.error = error;
@@ -168,9 +168,10 @@ Opened openRegular(QStringView path)
 {
     if (path.isEmpty())
         return refusal(Err::FileNotFound, FileProblem::Missing);
-    QByteArray name;
-    if (const int err = nameBytes(path, name))
-        return refusal(err, FileProblem::Missing);
+    const Result<QByteArray> named = nameBytes(path);
+    if (!named)
+        return refusal(named.error(), FileProblem::Missing);
+    const QByteArray &name = *named;
 
     struct stat st;
     if (::stat(name.constData(), &st) != 0) {
@@ -203,72 +204,66 @@ Opened openRegular(QStringView path)
 }
 
 // Reads up to `wanted` bytes from fd and closes it.
-FileBytes readAndClose(const Opened &opened, qint64 wanted)
+Result<FileStart, ReadError> readAndClose(const Opened &opened, qint64 wanted)
 {
-    FileBytes result;
+    FileStart result;
     result.size = opened.size;
-    result.data.resize(qsizetype(wanted));
+    result.bytes.resize(qsizetype(wanted));
     qint64 got = 0;
     while (got < wanted) {
-        const ssize_t n = ::read(opened.fd, result.data.data() + got, size_t(wanted - got));
+        const ssize_t n = ::read(opened.fd, result.bytes.data() + got, size_t(wanted - got));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             const int err = errno;
             ::close(opened.fd);
-            FileBytes failed;
-            failed.error = err == EISDIR ? Err::PathFileAccess : errorFromErrno(err);
-            failed.problem = FileProblem::Unreadable;
-            return failed;
+            return ReadError{err == EISDIR ? Err::PathFileAccess : errorFromErrno(err),
+                             FileProblem::Unreadable};
         }
         if (n == 0)
             break; // the file shrank while it was read: keep what is there
         got += n;
     }
     ::close(opened.fd);
-    result.data.truncate(qsizetype(got));
+    result.bytes.truncate(qsizetype(got));
     if (got < wanted)
         result.size = got;
     return result;
 }
 
-FileBytes fromRefusal(const Opened &opened)
+ReadError fromRefusal(const Opened &opened)
 {
-    FileBytes result;
-    result.error = opened.error;
-    result.problem = opened.problem;
-    return result;
+    return ReadError{opened.error, opened.problem};
 }
 
 } // namespace
 
-int nameBytes(QStringView path, QByteArray &bytes)
+Result<QByteArray> nameBytes(QStringView path)
 {
-    bytes = encodeFileName(path);
+    QByteArray bytes = encodeFileName(path);
     if (bytes.isEmpty())
         return Err::PathFileAccess;
     if (bytes.contains('\0'))
         return Err::BadFileNameOrNumber;
-    return Err::None;
+    return bytes;
 }
 
-FileBytes readFile(QStringView path, qint64 maxBytes)
+Result<QByteArray, ReadError> readFile(QStringView path, qint64 maxBytes)
 {
     const Opened opened = openRegular(path);
     if (opened.fd < 0)
         return fromRefusal(opened);
     if (opened.size > maxBytes) {
         ::close(opened.fd);
-        FileBytes result;
-        result.size = opened.size;
-        result.error = Err::OutOfMemory;
-        result.problem = FileProblem::TooLarge;
-        return result;
+        return ReadError{Err::OutOfMemory, FileProblem::TooLarge, opened.size};
     }
-    return readAndClose(opened, opened.size);
+    Result<FileStart, ReadError> read = readAndClose(opened, opened.size);
+    if (!read)
+        return read.error();
+    return std::move(read->bytes);
 }
 
-FileBytes readFileStart(QStringView path, qint64 count)
+Result<FileStart, ReadError> readFileStart(QStringView path, qint64 count)
 {
     const Opened opened = openRegular(path);
     if (opened.fd < 0)
@@ -276,7 +271,7 @@ FileBytes readFileStart(QStringView path, qint64 count)
     return readAndClose(opened, qBound<qint64>(0, count, opened.size));
 }
 
-int InputFile::open(QStringView path)
+Err InputFile::open(QStringView path)
 {
     close();
     const Opened opened = openRegular(path);
@@ -286,7 +281,7 @@ int InputFile::open(QStringView path)
     return Err::None;
 }
 
-int InputFile::read(QByteArray &chunk, qsizetype max)
+Err InputFile::read(QByteArray &chunk, qsizetype max)
 {
     if (m_fd < 0) {
         chunk.clear();
@@ -325,13 +320,14 @@ PendingFile::~PendingFile()
     abandon();
 }
 
-int PendingFile::open(QStringView target)
+Err PendingFile::open(QStringView target)
 {
     abandon();
     m_error = Err::None;
-    QByteArray name;
-    if (const int err = nameBytes(target, name))
-        return m_error = err;
+    const Result<QByteArray> named = nameBytes(target);
+    if (!named)
+        return m_error = named.error();
+    QByteArray name = *named;
     letFileSizeLimitFail();
 
     // Follow links to the file they name: that file is replaced, the links stay links.
@@ -392,7 +388,7 @@ int PendingFile::open(QStringView target)
     return Err::None;
 }
 
-int PendingFile::write(QByteArrayView bytes)
+Err PendingFile::write(QByteArrayView bytes)
 {
     if (m_error != Err::None)
         return m_error;
@@ -408,7 +404,7 @@ QString PendingFile::temporaryPath() const
     return decodeFileName(m_temporary);
 }
 
-int PendingFile::commit()
+Err PendingFile::commit()
 {
     if (m_fd < 0)
         return m_error != Err::None ? m_error : Err::BadFileNameOrNumber;
@@ -444,21 +440,22 @@ void PendingFile::abandon()
     }
 }
 
-int replaceFile(QStringView path, QByteArrayView bytes)
+Err replaceFile(QStringView path, QByteArrayView bytes)
 {
     PendingFile file;
-    if (const int err = file.open(path))
+    if (const Err err = file.open(path); err != Err::None)
         return err;
-    if (const int err = file.write(bytes))
+    if (const Err err = file.write(bytes); err != Err::None)
         return err;
     return file.commit();
 }
 
-int createNewFile(QStringView path, QByteArrayView bytes)
+Err createNewFile(QStringView path, QByteArrayView bytes)
 {
-    QByteArray name;
-    if (const int err = nameBytes(path, name))
-        return err == Err::PathFileAccess ? Err::BadFileNameOrNumber : err;
+    const Result<QByteArray> named = nameBytes(path);
+    if (!named)
+        return named.error() == Err::PathFileAccess ? Err::BadFileNameOrNumber : named.error();
+    const QByteArray &name = *named;
     letFileSizeLimitFail();
 
     // Write the content under a temporary name beside the target, then link it to the
@@ -500,11 +497,12 @@ int createNewFile(QStringView path, QByteArrayView bytes)
     return Err::None;
 }
 
-int makeFolders(QStringView folder, unsigned mode)
+Err makeFolders(QStringView folder, unsigned mode)
 {
-    QByteArray bytes;
-    if (const int err = nameBytes(folder, bytes))
-        return err;
+    const Result<QByteArray> named = nameBytes(folder);
+    if (!named)
+        return named.error();
+    const QByteArray &bytes = *named;
     for (qsizetype end = 1; end <= bytes.size(); ++end) {
         if (end < bytes.size() && bytes.at(end) != '/')
             continue;

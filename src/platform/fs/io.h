@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/base/errors.h"
+#include "platform/base/result.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -8,7 +11,7 @@
 // The one room through which the program reads and writes files. Every writer (the sample
 // file, the settings file, the font resource file, PDF output, installed fonts) goes
 // through the few calls below, each step checked, each result an error number (errors.h),
-// 0 on success. A failed write never leaves a half file under the target's name.
+// Err::None on success. A failed write never leaves a half file under the target's name.
 namespace gv::fs {
 
 // ---- Names
@@ -16,7 +19,7 @@ namespace gv::fs {
 // The bytes of a path as the system takes them (filenames.h: bytes that are not UTF-8 are
 // kept). Fails with 52 ("Bad file name or number") for a path holding a 0, which the system
 // would cut short, and with 75 for an empty path.
-int nameBytes(QStringView path, QByteArray &bytes);
+Result<QByteArray> nameBytes(QStringView path);
 
 // ---- Reading
 
@@ -31,25 +34,30 @@ enum class FileProblem
     TooLarge,   // larger than the caller will take; nothing was read
 };
 
-struct FileBytes
+// Why a file gave no bytes.
+struct ReadError
 {
-    QByteArray data; // what was read
-    qint64 size = 0; // the whole file's size
-    int error = 0;   // error number, 0 when data holds what was asked
+    Err error = Err::None;
     FileProblem problem = FileProblem::None;
+    qint64 size = 0; // the file's size where it was the problem (TooLarge)
+};
 
-    bool complete() const { return error == 0 && data.size() == size; }
+// The first bytes of a file, and how large the whole file is.
+struct FileStart
+{
+    QByteArray bytes;
+    qint64 size = 0;
 };
 
 // Reads a whole regular file of at most maxBytes. A larger file is refused from its size
 // alone, before a byte is read (TooLarge, error 7 "Out of memory"); anything that is not a
 // regular file is refused before it is opened, and the file is opened so that it cannot
 // block, so a FIFO or a device that appears in its place never hangs the caller.
-FileBytes readFile(QStringView path, qint64 maxBytes);
+Result<QByteArray, ReadError> readFile(QStringView path, qint64 maxBytes);
 
 // Reads the first count bytes of a regular file (all of a shorter one); size tells the
 // whole file's size. The same refusals as readFile, apart from the size.
-FileBytes readFileStart(QStringView path, qint64 count);
+Result<FileStart, ReadError> readFileStart(QStringView path, qint64 count);
 
 // A regular file read in pieces, for files too large to hold at once. Errors as readFile's:
 // 53 no such file, 76 no such folder, 70 no permission, 75 a folder or anything else that
@@ -62,9 +70,9 @@ public:
     InputFile &operator=(const InputFile &) = delete;
     ~InputFile() { close(); }
 
-    int open(QStringView path);
+    Err open(QStringView path);
     // Reads up to `max` bytes into `chunk`; an empty chunk at the end of the file.
-    int read(QByteArray &chunk, qsizetype max = 64 * 1024);
+    Err read(QByteArray &chunk, qsizetype max = 64 * 1024);
     void close();
     bool isOpen() const { return m_fd >= 0; }
 
@@ -98,42 +106,42 @@ public:
     // An uncommitted file is dropped.
     ~PendingFile();
 
-    int open(QStringView target);
+    Err open(QStringView target);
     // Appends bytes; the first failure is kept and returned by every later call.
-    int write(QByteArrayView bytes);
+    Err write(QByteArrayView bytes);
     // Where the new content is being written, for a writer that opens files by name (the
     // PDF engine). Such a writer's output must be checked by the caller before commit().
     QString temporaryPath() const;
     // Flushes to the disk, closes and renames into place, each step checked. On failure
     // the temporary file is removed and the target is untouched.
-    int commit();
+    Err commit();
     // Drops the temporary file.
     void abandon();
-    // The first failure so far (0 for none).
-    int error() const { return m_error; }
+    // The first failure so far (Err::None for none).
+    Err error() const { return m_error; }
 
 private:
     int m_fd = -1;
-    int m_error = 0;
+    Err m_error = Err::None;
     QByteArray m_temporary; // bytes of the temporary name
     QByteArray m_target;    // bytes of the final name, links followed
 };
 
 // Writes bytes as the whole new content of the file at path, through a PendingFile.
-int replaceFile(QStringView path, QByteArrayView bytes);
+Err replaceFile(QStringView path, QByteArrayView bytes);
 
 // Creates a new file holding bytes, refusing when anything already has that name (58,
 // "File already exists"): an existing file is never replaced. Where the file system
 // allows, the file appears at once with its whole content (written beside it, then linked
 // into place), so a reader never sees it half written. On failure nothing is left behind.
 // The mode is the one the user's umask gives.
-int createNewFile(QStringView path, QByteArrayView bytes);
+Err createNewFile(QStringView path, QByteArrayView bytes);
 
 // ---- Folders
 
 // Makes a folder and each missing folder above it, every new one with the given mode (less
 // the umask); folders already there are left as they are. Fails with 76 ("Path not found")
 // when something that is no folder stands in the way, 70 without permission.
-int makeFolders(QStringView folder, unsigned mode);
+Err makeFolders(QStringView folder, unsigned mode);
 
 } // namespace gv::fs

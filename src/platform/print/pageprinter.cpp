@@ -21,37 +21,37 @@ PagePrinter::PagePrinter(QPagedPaintDevice &device) : m_device(device) {}
 
 PagePrinter::~PagePrinter() = default;
 
-int PagePrinter::setScaleLeft(double twips)
+Err PagePrinter::setScaleLeft(double twips)
 {
     m_scaleLeft = twips;
     return Err::None;
 }
 
-int PagePrinter::setScaleTop(double twips)
+Err PagePrinter::setScaleTop(double twips)
 {
     m_scaleTop = twips;
     return Err::None;
 }
 
-int PagePrinter::setCurrentX(double twips)
+Err PagePrinter::setCurrentX(double twips)
 {
     m_currentX = twips;
     return Err::None;
 }
 
-int PagePrinter::setCurrentY(double twips)
+Err PagePrinter::setCurrentY(double twips)
 {
     m_currentY = twips;
     return Err::None;
 }
 
-int PagePrinter::setFontName(const QString &name)
+Err PagePrinter::setFontName(const QString &name)
 {
     m_fontName = name;
     return Err::None;
 }
 
-int PagePrinter::setFontSize(double points)
+Err PagePrinter::setFontSize(double points)
 {
     if (!std::isfinite(points))
         return Err::Overflow;
@@ -59,19 +59,19 @@ int PagePrinter::setFontSize(double points)
     return Err::None;
 }
 
-int PagePrinter::setFontBold(bool on)
+Err PagePrinter::setFontBold(bool on)
 {
     m_bold = on;
     return Err::None;
 }
 
-int PagePrinter::setFontUnderline(bool on)
+Err PagePrinter::setFontUnderline(bool on)
 {
     m_underline = on;
     return Err::None;
 }
 
-int PagePrinter::setFontItalic(bool on)
+Err PagePrinter::setFontItalic(bool on)
 {
     m_italic = on;
     return Err::None;
@@ -134,7 +134,7 @@ int PagePrinter::pageCount() const
     return m_begun ? m_page + 1 : 0;
 }
 
-int PagePrinter::printLine(const QString &text)
+Err PagePrinter::printLine(const QString &text)
 {
     const double dpiX = m_device.logicalDpiX();
     const double dpiY = m_device.logicalDpiY();
@@ -170,16 +170,16 @@ int PagePrinter::printLine(const QString &text)
     return Err::None;
 }
 
-int PagePrinter::endDoc()
+Err PagePrinter::endDoc()
 {
     if (!m_begun)
         return Err::None; // nothing printed: no document to hand over
-    const int result = paint();
+    const Err result = paint();
     discard();
     return result;
 }
 
-int PagePrinter::killDoc()
+Err PagePrinter::killDoc()
 {
     discard();
     return Err::None;
@@ -195,9 +195,9 @@ void PagePrinter::discard()
     m_currentY = 0;
 }
 
-int PagePrinter::paint()
+Err PagePrinter::paint()
 {
-    if (const int err = beginOutput())
+    if (const Err err = beginOutput(); err != Err::None)
         return err;
 
     QPainter painter;

@@ -37,18 +37,18 @@ public:
     explicit PagePrinter(QPagedPaintDevice &device);
     ~PagePrinter() override;
 
-    int setScaleLeft(double twips) override;
-    int setScaleTop(double twips) override;
-    int setCurrentX(double twips) override;
-    int setCurrentY(double twips) override;
-    int setFontName(const QString &name) override;
-    int setFontSize(double points) override;
-    int setFontBold(bool on) override;
-    int setFontUnderline(bool on) override;
-    int setFontItalic(bool on) override;
-    int printLine(const QString &text) override;
-    int endDoc() override;
-    int killDoc() override;
+    Err setScaleLeft(double twips) override;
+    Err setScaleTop(double twips) override;
+    Err setCurrentX(double twips) override;
+    Err setCurrentY(double twips) override;
+    Err setFontName(const QString &name) override;
+    Err setFontSize(double points) override;
+    Err setFontBold(bool on) override;
+    Err setFontUnderline(bool on) override;
+    Err setFontItalic(bool on) override;
+    Err printLine(const QString &text) override;
+    Err endDoc() override;
+    Err killDoc() override;
 
     double currentX() const { return m_currentX; }
     double currentY() const { return m_currentY; }
@@ -64,8 +64,8 @@ protected:
     // Called at EndDoc before painting begins and after it ended, for a subclass that
     // prepares the device's output (a file to write, a job to send). finishOutput learns
     // whether painting succeeded; both return 0 or an error number.
-    virtual int beginOutput() { return Err::None; }
-    virtual int finishOutput(bool painted) { return painted ? Err::None : Err::PrinterError; }
+    virtual Err beginOutput() { return Err::None; }
+    virtual Err finishOutput(bool painted) { return painted ? Err::None : Err::PrinterError; }
 
 private:
     struct Line
@@ -78,7 +78,7 @@ private:
     };
 
     void discard();
-    int paint();
+    Err paint();
 
     QPagedPaintDevice &m_device;
     double m_scaleLeft = 0;

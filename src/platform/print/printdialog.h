@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/errors.h"
+
 namespace gv {
 
 // Flags of the common dialog's print dialog.
@@ -22,9 +24,10 @@ public:
     bool cancelError = false;
     int flags = 0;
 
-    // Action 5. Returns 0 when the user chose to print, Cancel when they cancelled and
-    // cancelError is set (0 when it is not), or the error that kept the dialog from showing.
-    virtual int showPrinter() = 0;
+    // Action 5. Returns Err::None when the user chose to print, Err::Cancel when they
+    // cancelled and cancelError is set (Err::None when it is not), or the error that kept
+    // the dialog from showing.
+    virtual Err showPrinter() = 0;
 };
 
 } // namespace gv
