@@ -188,7 +188,12 @@ void ViewerWindow::present(FontLoad load)
     if (m_document) {
         m_hasShownFont = true;
         buildFontView(m_content, layout);
-        // Reading the list of installed fonts waits until the window is up.
+        // fontconfig's list of installed fonts is read while the window is shown (the toolkit
+        // has loaded fontconfig's configuration by now), and the answer shown once it is up.
+        m_installedMatch = std::async(std::launch::async,
+                                      [data = m_document->data(), file = m_document->fontFile()] {
+                                          return fileWithContent(data, installedFontFiles(), file);
+                                      });
         QTimer::singleShot(0, this, &ViewerWindow::checkInstalled);
     } else {
         buildMessageView(m_content, layout, load.error());
@@ -378,9 +383,13 @@ void ViewerWindow::checkInstalled()
     if (!m_document || !m_installButton || !m_installButton->isEnabled())
         return;
     // fontconfig's list first; the fonts folder too, for a copy not yet in its cache.
-    const QString same =
-        fileWithContent(m_document->data(), installedFontFiles() + filesInFolder(m_fontsFolder),
-                        m_document->fontFile());
+    QString same =
+        m_installedMatch.valid()
+            ? m_installedMatch.get()
+            : fileWithContent(m_document->data(), installedFontFiles(), m_document->fontFile());
+    if (same.isEmpty())
+        same = fileWithContent(m_document->data(), filesInFolder(m_fontsFolder),
+                               m_document->fontFile());
     if (!same.isEmpty())
         showInstalled(same, QStringLiteral("Installed as %1.").arg(displayFileName(same)));
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 class QComboBox;
@@ -91,6 +92,8 @@ private:
     void showInstalled(const QString &where, const QString &installedText);
 
     std::unique_ptr<FontDocument> m_document;
+    // Which installed font file has the shown file's content, found on a thread of its own.
+    std::future<QString> m_installedMatch;
     std::unique_ptr<FontSheet> m_sheet;
     bool m_hasShownFont = false;
     QString m_fontsFolder;
