@@ -1,8 +1,9 @@
 // The Display action with a full collection, as every keystroke in the size box costs it:
 // the preview line and the whole page of 37 samples, each row in a fresh font, at the widths
 // the main window has on a 1280x1024 screen at 96 dpi. BM_DisplayActionFullCollection draws
-// into the two surfaces alone; BM_KeystrokeToRepaint types into the real window's size box and
-// runs until the window has repainted.
+// into the two surfaces alone, the whole page; BM_KeystrokeToRepaint types into the real
+// window's size box and runs until the window has repainted (the page as far as it is in
+// view).
 //
 // Fonts and the window need a platform: offscreen unless QT_QPA_PLATFORM names one (xcb under
 // Xvfb includes putting the picture on the display). Repetitions: --benchmark_repetitions.
@@ -112,7 +113,10 @@ void BM_DisplayActionFullCollection(benchmark::State &state)
     for (auto _ : state) {
         gv::display(line, picture3);
         drawn = gv::preview(table, line.widthText, line.spacingText, TwipsPerPixel, page);
-        benchmark::DoNotOptimize(drawn);
+        // The surfaces put text into their images when the images are looked at: here the
+        // whole of both, as a window showing all of the page would.
+        benchmark::DoNotOptimize(picture3.image().constBits());
+        benchmark::DoNotOptimize(page.surface().image().constBits());
     }
     gv::releaseCurrentFont();
     state.counters["rows"] = drawn;

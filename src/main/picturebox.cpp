@@ -62,10 +62,15 @@ void PictureBox::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);
     QPainter painter(this);
-    if (m_surfaceInUse)
-        painter.drawImage(contentsRect().topLeft(), m_surface.image());
-    else
-        painter.fillRect(contentsRect(), Qt::white);
+    const QRect inner = contentsRect();
+    if (!m_surfaceInUse) {
+        painter.fillRect(inner, Qt::white);
+        return;
+    }
+    // Only the part to be painted is finished and shown: a page taller than its frame is
+    // drawn as far as it is in view.
+    const QRect area = (event->rect() & inner).translated(-inner.topLeft());
+    painter.drawImage(area.topLeft() + inner.topLeft(), m_surface.image(area), area);
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event)

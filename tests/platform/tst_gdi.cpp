@@ -17,6 +17,7 @@
 
 #include <climits>
 #include <cstring>
+#include <functional>
 
 using namespace gv;
 
@@ -251,6 +252,8 @@ private slots:
     void longLineDrawsOnlyWhatIsSeen();
     void wildCoordinatesAndSpacingAreSafe();
     void surfaceKeepsDrawingOnResize();
+    void drawingInPartsEqualsDrawingAtOnce_data();
+    void drawingInPartsEqualsDrawingAtOnce();
 };
 
 void TestGdi::handleTable()
@@ -940,6 +943,125 @@ void TestGdi::surfaceKeepsDrawingOnResize()
     QCOMPARE(surface.image(), before.copy(0, 0, 10, 10));
     surface.clear();
     QVERIFY(isBlank(surface.image()));
+}
+
+namespace {
+
+// A family none of whose members is bold or italic: both are synthesized.
+QByteArray familyWithOneMember()
+{
+    for (const QString &family : displayFontFamilies()) {
+        const std::optional<FontChoice> choice = fontmapper::choose(family, 700, true);
+        if (choice && choice->syntheticBold && choice->syntheticItalic &&
+            toAnsi(family).size() < 31)
+            return toAnsi(family);
+    }
+    return {};
+}
+
+// A page that takes every way of drawing: small and large glyphs, glyphs kept as images
+// (scaled, slanted, emboldened) and glyphs too large to keep, underline and strikeout, lines
+// that overlap their neighbours, lines partly off the surface. After each line, look(line)
+// runs; the surface's whole image is returned at the end.
+QImage drawPage(DrawingSurface &surface, const std::function<void(int)> &look)
+{
+    struct Line
+    {
+        LOGFONT font;
+        int x, y, extra;
+        QByteArray text;
+    };
+    LOGFONT underlined = request("DejaVu Sans", 12);
+    underlined.lfUnderline = 1;
+    LOGFONT struck = request("DejaVu Serif", 20, 19);
+    struck.lfStrikeOut = 1;
+    const QByteArray single = familyWithOneMember();
+    const std::vector<Line> lines{
+        {underlined, 1, 1, 0, "Underlined, with descenders: gjpqy"},
+        {request("DejaVu Sans", 28, 0, 700), 1, 30, 0, "Bold member \xc9\xe9\xc5"},
+        {request(single.isEmpty() ? "DejaVu Serif" : single, 47, 0, 700, true), 3, 55, 2,
+         "Synthetic styles"},
+        {request("DejaVu Serif", 90), -20, 90, 0, "Kept large glyphs"},
+        {struck, 5, 150, 1, "Scaled across and struck through"},
+        {request("DejaVu Sans", 30), 40, 160, -9, "Overlapping"},
+        {request("DejaVu Sans", 1300), -150, -700, 0, "W"},
+        {request("DejaVu Sans Mono", 24, 0, 400, true), 10, 280, 0, "Below the foot"},
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Line &line = lines[i];
+        const HFONT font = CreateFontIndirectA(line.font);
+        if (font == 0)
+            return {};
+        SelectObject(surface, font);
+        SetTextCharacterExtra(surface, line.extra);
+        TextOutA(surface, line.x, line.y, line.text.constData(), int(line.text.size()));
+        SelectObject(surface, 0);
+        DeleteObject(font);
+        look(int(i));
+    }
+    return surface.image();
+}
+
+} // namespace
+
+// The surface puts text into its image only where the image is looked at; however it is
+// looked at, in whatever parts and order, every pixel comes out as if each line had been
+// drawn into the image at once.
+void TestGdi::drawingInPartsEqualsDrawingAtOnce_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::newRow("whole, at the end") << 0;
+    QTest::newRow("in strips from the foot up, at the end") << 1;
+    QTest::newRow("a strip after each line") << 2;
+    QTest::newRow("small patches after each line") << 3;
+    QTest::newRow("resized between lines") << 4;
+}
+
+void TestGdi::drawingInPartsEqualsDrawingAtOnce()
+{
+    QFETCH(int, way);
+    const QSize size(420, 300);
+    DrawingSurface atOnce(size);
+    // Looking at the whole image after every line draws each line into it at once.
+    const QImage expected = drawPage(atOnce, [&](int line) {
+        atOnce.image();
+        if (way == 4 && line == 2)
+            atOnce.resize(QSize(300, 120));
+        if (way == 4 && line == 4)
+            atOnce.resize(size);
+    });
+    QVERIFY(!expected.isNull());
+    QVERIFY(!isBlank(expected));
+
+    DrawingSurface inParts(size);
+    const QImage drawn = drawPage(inParts, [&](int line) {
+        switch (way) {
+        case 1:
+            if (line == 7) {
+                for (int top = size.height() - 25; top > -25; top -= 25)
+                    inParts.image(QRect(0, top, size.width(), 25));
+            }
+            break;
+        case 2:
+            inParts.image(QRect(0, 40 * line, size.width(), 40));
+            break;
+        case 3:
+            for (int k = 0; k < 5; ++k)
+                inParts.image(QRect((97 * (line + k)) % 400, (53 * (line + 2 * k)) % 280, 31, 17));
+            break;
+        case 4:
+            inParts.image(QRect(0, 30 * line, 200, 30));
+            if (line == 2)
+                inParts.resize(QSize(300, 120));
+            if (line == 4)
+                inParts.resize(size);
+            break;
+        default:
+            break;
+        }
+    });
+    QCOMPARE(drawn.size(), expected.size());
+    QCOMPARE(differingPixels(drawn, expected), 0);
 }
 
 QTEST_MAIN(TestGdi)

@@ -23,6 +23,10 @@ struct SizedFace
     // a glyph of -1 is not looked up yet.
     std::array<qint64, 256> glyphs;
     std::array<double, 256> advances{};
+    // Rows its ink covers, from the baseline down (negative above it), as the toolkit draws
+    // the glyph.
+    std::array<float, 256> inkTops{};
+    std::array<float, 256> inkBottoms{};
 
     SizedFace() { glyphs.fill(-1); }
 
@@ -37,6 +41,9 @@ struct SizedFace
         raw.advancesForGlyphIndexes(&glyph, &advance, 1);
         glyphs[byte] = glyph;
         advances[byte] = advance.x();
+        const QRectF ink = raw.boundingRect(glyph);
+        inkTops[byte] = float(ink.top());
+        inkBottoms[byte] = float(ink.bottom());
     }
 };
 
@@ -187,6 +194,13 @@ quint32 FontObject::glyph(unsigned char byte) const
     return static_cast<quint32>(sized->glyphs[byte]);
 }
 
+std::pair<double, double> FontObject::inkRows(unsigned char byte) const
+{
+    if (sized->glyphs[byte] < 0)
+        sized->lookUp(byte);
+    return {sized->inkTops[byte], sized->inkBottoms[byte]};
+}
+
 int FontObject::measure(unsigned char byte) const
 {
     if (sized->glyphs[byte] < 0)
@@ -233,24 +247,35 @@ const FontObject *fontForHandle(HFONT font)
     return it == table.fonts.end() ? nullptr : it->second.get();
 }
 
-const FontObject &defaultFontObject()
+std::shared_ptr<const FontObject> sharedFontForHandle(HFONT font)
+{
+    FontTable &table = fontTable();
+    const auto it = table.fonts.find(font);
+    return it == table.fonts.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const FontObject> sharedDefaultFontObject()
 {
     FontCaches &c = caches();
     if (!c.defaultFont)
         c.defaultFont = makeFont(LOGFONT{});
     if (!c.defaultFont) {
         // No font can be drawn at all: a font without glyphs keeps drawing harmless.
-        static const FontObject none = [] {
-            FontObject f;
-            auto face = std::make_shared<LoadedFace>();
-            f.face = face;
-            f.sized = std::make_shared<SizedFace>();
-            f.pixelSize = 1;
+        static const std::shared_ptr<const FontObject> none = [] {
+            auto f = std::make_shared<FontObject>();
+            f->face = std::make_shared<LoadedFace>();
+            f->sized = std::make_shared<SizedFace>();
+            f->pixelSize = 1;
             return f;
         }();
         return none;
     }
-    return *c.defaultFont;
+    return c.defaultFont;
+}
+
+const FontObject &defaultFontObject()
+{
+    return *sharedDefaultFontObject();
 }
 
 } // namespace gv

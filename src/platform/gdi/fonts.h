@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace gv {
 
@@ -70,6 +71,9 @@ struct FontObject
     // The glyph and the advance (whole pixels, scaling and emboldening included) of a byte of
     // the 8-bit code page.
     quint32 glyph(unsigned char byte) const;
+    // The rows the glyph of a byte covers, top and bottom, from the baseline down (the top
+    // is negative above it), unscaled and unslanted: neither changes them.
+    std::pair<double, double> inkRows(unsigned char byte) const;
     int advance(unsigned char byte) const
     {
         const int known = m_advances[byte];
@@ -118,5 +122,9 @@ const FontObject *fontForHandle(HFONT font);
 
 // The font a surface draws with when none is selected.
 const FontObject &defaultFontObject();
+
+// The same two, shared: a drawing that is finished later keeps the font it was given.
+std::shared_ptr<const FontObject> sharedFontForHandle(HFONT font);
+std::shared_ptr<const FontObject> sharedDefaultFontObject();
 
 } // namespace gv

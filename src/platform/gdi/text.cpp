@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace gv {
@@ -106,27 +107,166 @@ const GlyphImage &glyphImage(const FontObject &font, quint32 glyph)
 
 } // namespace
 
+// A line of text as TextOutA laid it out: its font, the glyphs that can land on the surface
+// with their pen positions, and the lines under and through it.
+struct DrawingSurface::OwedText
+{
+    std::shared_ptr<const FontObject> font;
+    std::vector<std::pair<quint32, double>> glyphs; // glyph, pen x
+    double x = 0;
+    double end = 0; // the pen after the last character
+    double baseline = 0;
+    // The part of the surface it has not been drawn into yet.
+    QRegion owed;
+};
+
+namespace {
+
+// Most lines a surface keeps undrawn: one that is drawn to again and again without being
+// cleared or looked at (nothing in this program) puts its lines into the image instead.
+constexpr std::size_t MostOwedLines = 256;
+
+} // namespace
+
+// Draws a laid-out line within a rectangle: the glyphs kept as images one by one, then the
+// run of plain glyphs, then the outlines too large to keep, then underline and strikeout.
+void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRect &clip) const
+{
+    const FontObject &font = *text.font;
+    const QRawFont &raw = font.rawFont();
+    painter.setClipRect(clip);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // The toolkit's own glyph images serve plain glyphs of moderate size; the others are
+    // kept as images here.
+    const bool plain =
+        font.xScale == 1.0 && !font.syntheticItalic && font.pixelSize <= LargestToolkitCachedGlyph;
+    QList<quint32> runGlyphs;
+    QList<QPointF> runPositions;
+    QList<QPainterPath> pathsToFill;
+    for (const auto &[glyph, pen] : text.glyphs) {
+        if (plain) {
+            runGlyphs.append(glyph);
+            runPositions.append(QPointF(pen, text.baseline));
+            continue;
+        }
+        const GlyphImage &kept = glyphImage(font, glyph);
+        if (kept.tooLarge) {
+            pathsToFill.append(
+                glyphTransform(font).map(raw.pathForGlyph(glyph)).translated(pen, text.baseline));
+        } else if (!kept.image.isNull()) {
+            painter.drawImage(QPointF(pen + kept.offset.x(), text.baseline + kept.offset.y()),
+                              kept.image);
+        }
+    }
+    if (!runGlyphs.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(raw);
+        run.setGlyphIndexes(runGlyphs);
+        run.setPositions(runPositions);
+        for (int dx = 0; dx <= font.emboldening; ++dx)
+            painter.drawGlyphRun(QPointF(dx, 0), run);
+    }
+    if (!pathsToFill.isEmpty()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const QPainterPath &path : pathsToFill)
+            fillGlyph(painter, path, font.emboldening);
+    }
+    const auto drawLine = [&](double top, double thickness) {
+        const QRectF line =
+            QRectF(text.x, top, text.end - text.x, thickness).intersected(QRectF(m_image.rect()));
+        if (text.end > text.x && !line.isEmpty())
+            painter.fillRect(line, Qt::black);
+    };
+    if (font.underline)
+        drawLine(text.baseline + font.underlineTop, font.underlineThickness);
+    if (font.strikeOut)
+        drawLine(std::round(text.baseline - font.strikeoutTop), font.strikeoutThickness);
+}
+
 DrawingSurface::DrawingSurface(QSize pixels, QObject *parent) : QObject(parent)
 {
     resize(pixels);
 }
 
+DrawingSurface::~DrawingSurface() = default;
+
 void DrawingSurface::resize(QSize pixels)
 {
-    QImage image(pixels.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    if (!m_image.isNull()) {
-        QPainter painter(&image);
-        painter.drawImage(0, 0, m_image);
-    }
+    pixels = pixels.expandedTo(QSize(1, 1));
+    if (pixels == m_image.size())
+        return;
+    // The drawing is kept where it fits: what is drawn is copied, what is owed stays owed
+    // within the old bounds, and the new area is white.
+    QImage image(pixels, QImage::Format_RGB32);
+    const QRect kept = m_image.rect() & image.rect();
+    for (int y = 0; y < kept.height(); ++y)
+        std::memcpy(image.scanLine(y), m_image.constScanLine(y),
+                    std::size_t(kept.width()) * sizeof(QRgb));
+    m_unfilled = (m_unfilled & kept) | (QRegion(image.rect()) - kept);
+    for (const std::unique_ptr<OwedText> &text : m_owed)
+        text->owed &= kept;
     m_image = image;
     emit changed();
 }
 
 void DrawingSurface::clear()
 {
-    m_image.fill(Qt::white);
+    m_owed.clear();
+    m_unfilled = QRegion(m_image.rect());
     emit changed();
+}
+
+const QImage &DrawingSurface::image() const
+{
+    drawOwed(QRegion(m_image.rect()));
+    return m_image;
+}
+
+const QImage &DrawingSurface::image(const QRect &area) const
+{
+    drawOwed(QRegion(area & m_image.rect()));
+    return m_image;
+}
+
+void DrawingSurface::owe(std::unique_ptr<OwedText> text)
+{
+    m_owed.push_back(std::move(text));
+    if (m_owed.size() > MostOwedLines)
+        drawOwed(QRegion(m_image.rect()));
+}
+
+void DrawingSurface::drawOwed(const QRegion &area) const
+{
+    const QRegion white = m_unfilled & area;
+    if (!white.isEmpty()) {
+        for (const QRect &rect : white) {
+            for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                auto *line = reinterpret_cast<QRgb *>(m_image.scanLine(y));
+                std::fill(line + rect.left(), line + rect.right() + 1, QRgb(0xffffffff));
+            }
+        }
+        m_unfilled -= white;
+    }
+    // Every pixel gets the lines that touch it in the order they were drawn: the lines
+    // drawn into a pixel so far are always the first ones of those still kept.
+    QPainter painter;
+    for (const std::unique_ptr<OwedText> &text : m_owed) {
+        const QRegion part = text->owed & area;
+        if (part.isEmpty())
+            continue;
+        if (!painter.isActive()) {
+            painter.begin(&m_image);
+            painter.setPen(Qt::black);
+        }
+        // Rectangle by rectangle: each pixel still gets each line once.
+        for (const QRect &rect : part)
+            drawText(painter, *text, rect);
+        text->owed -= part;
+    }
+    if (painter.isActive())
+        painter.end();
+    std::erase_if(m_owed,
+                  [](const std::unique_ptr<OwedText> &text) { return text->owed.isEmpty(); });
 }
 
 HFONT SelectObject(DrawingSurface &surface, HFONT font)
@@ -151,10 +291,11 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
         return false;
     if (count == 0)
         return true;
-    const FontObject *selected = fontForHandle(surface.m_font);
-    const FontObject &font = selected != nullptr ? *selected : defaultFontObject();
-    const QRawFont &raw = font.rawFont();
-    QImage &image = surface.m_image;
+    std::shared_ptr<const FontObject> selected = sharedFontForHandle(surface.m_font);
+    auto line = std::make_unique<DrawingSurface::OwedText>();
+    line->font = selected ? std::move(selected) : sharedDefaultFontObject();
+    const FontObject &font = *line->font;
+    const QRect bounds = surface.m_image.rect();
 
     // Only what can land on the surface is laid out and drawn: a glyph's ink may reach about
     // two cells beyond its origin (wide or slanted glyphs), nothing further.
@@ -162,62 +303,41 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
                          font.emboldening + 2.0;
     const double baseline = double(y) + font.ascent;
     const bool rowVisible =
-        double(y) + font.cellHeight() > -reach && double(y) < image.height() + reach;
-    const double extra = surface.m_charExtra;
-
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    // The toolkit's own glyph images serve plain glyphs of moderate size; the others are
-    // kept as images here.
-    const bool plain =
-        font.xScale == 1.0 && !font.syntheticItalic && font.pixelSize <= LargestToolkitCachedGlyph;
-    QList<quint32> runGlyphs;
-    QList<QPointF> runPositions;
-    QList<QPainterPath> pathsToFill;
-    const auto draw = [&](qsizetype i, double pen) {
-        const quint32 glyph = font.glyph(static_cast<unsigned char>(text[i]));
-        if (plain) {
-            runGlyphs.append(glyph);
-            runPositions.append(QPointF(pen, baseline));
-            return;
-        }
-        const GlyphImage &kept = glyphImage(font, glyph);
-        if (kept.tooLarge) {
-            pathsToFill.append(
-                glyphTransform(font).map(raw.pathForGlyph(glyph)).translated(pen, baseline));
-        } else if (!kept.image.isNull()) {
-            painter.drawImage(QPointF(pen + kept.offset.x(), baseline + kept.offset.y()),
-                              kept.image);
-        }
-    };
-    if (!rowVisible || !raw.isValid())
+        double(y) + font.cellHeight() > -reach && double(y) < bounds.height() + reach;
+    if (!rowVisible || !font.rawFont().isValid())
         return true; // nothing of the line, its underline included, lands on the surface
-    const double end = layOutLine(font, x, text, count, extra, -reach, image.width() + reach, draw);
 
-    if (!runGlyphs.isEmpty()) {
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(runGlyphs);
-        run.setPositions(runPositions);
-        for (int dx = 0; dx <= font.emboldening; ++dx)
-            painter.drawGlyphRun(QPointF(dx, 0), run);
+    line->x = x;
+    line->baseline = baseline;
+    // The rows the line can touch: its glyphs' ink, a margin for what antialiasing and
+    // emboldening add, its underline and its strikeout.
+    double top = baseline;
+    double bottom = baseline;
+    line->end = layOutLine(font, x, text, count, surface.m_charExtra, -reach,
+                           bounds.width() + reach, [&](qsizetype i, double pen) {
+                               const auto byte = static_cast<unsigned char>(text[i]);
+                               line->glyphs.emplace_back(font.glyph(byte), pen);
+                               const auto [inkTop, inkBottom] = font.inkRows(byte);
+                               top = std::min(top, baseline + inkTop);
+                               bottom = std::max(bottom, baseline + inkBottom);
+                           });
+    const double margin = 2.0 + font.pixelSize / 8.0 + font.emboldening;
+    top -= margin;
+    bottom += margin;
+    if (font.underline) {
+        bottom = std::max(bottom, baseline + font.underlineTop + font.underlineThickness);
+        top = std::min(top, baseline + font.underlineTop);
     }
-    if (!pathsToFill.isEmpty()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const QPainterPath &path : pathsToFill)
-            fillGlyph(painter, path, font.emboldening);
+    if (font.strikeOut) {
+        const double strikeTop = std::round(baseline - font.strikeoutTop);
+        top = std::min(top, strikeTop);
+        bottom = std::max(bottom, strikeTop + font.strikeoutThickness);
     }
-
-    const auto drawLine = [&](double top, double thickness) {
-        const QRectF line = QRectF(x, top, end - x, thickness).intersected(QRectF(image.rect()));
-        if (end > x && !line.isEmpty())
-            painter.fillRect(line, Qt::black);
-    };
-    if (font.underline)
-        drawLine(baseline + font.underlineTop, font.underlineThickness);
-    if (font.strikeOut)
-        drawLine(std::round(baseline - font.strikeoutTop), font.strikeoutThickness);
-    painter.end();
+    top = std::clamp(std::floor(top) - 1.0, -1.0, double(bounds.height()));
+    bottom = std::clamp(std::ceil(bottom) + 1.0, 0.0, double(bounds.height()) + 1.0);
+    line->owed = QRegion(QRect(0, int(top), bounds.width(), int(bottom - top)) & bounds);
+    if (!line->owed.isEmpty())
+        surface.owe(std::move(line));
     emit surface.changed();
     return true;
 }

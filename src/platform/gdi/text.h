@@ -4,7 +4,13 @@
 
 #include <QImage>
 #include <QObject>
+#include <QRegion>
 #include <QSize>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
 
 namespace gv {
 
@@ -31,18 +37,28 @@ double layOutLine(const FontObject &font, double x, const char *text, qsizetype 
 // A picture box's persistent drawing surface: an image that keeps what is drawn until it
 // is cleared, with the drawing state the GDI calls act on. Widgets paint it as it is;
 // tests read its pixels.
+//
+// Text is laid out when it is drawn, but put into the image only when someone looks at
+// that part of it: a page taller than its window costs no more than the part in view, and
+// the rest is filled in when it is scrolled into view. Every pixel comes out exactly as if
+// each drawing had gone into the image at once, in the order the drawings came.
 class DrawingSurface : public QObject
 {
     Q_OBJECT
 public:
     explicit DrawingSurface(QSize pixels = {}, QObject *parent = nullptr);
+    ~DrawingSurface() override;
 
     QSize size() const { return m_image.size(); }
     // New size in pixels; the drawing is kept where it fits, new area is white.
     void resize(QSize pixels);
     // Clears to the white background.
     void clear();
-    const QImage &image() const { return m_image; }
+    // The drawing, whole.
+    const QImage &image() const;
+    // The image with the drawing complete within area (surface pixels); elsewhere it may
+    // not be drawn yet. What a widget showing part of the surface paints.
+    const QImage &image(const QRect &area) const;
 
     HFONT selectedFont() const { return m_font; }
     int textCharacterExtra() const { return m_charExtra; }
@@ -56,7 +72,16 @@ private:
     friend int SetTextCharacterExtra(DrawingSurface &, int);
     friend bool TextOutA(DrawingSurface &, int, int, const char *, int);
 
-    QImage m_image;
+    struct OwedText; // a line of text laid out, not yet drawn everywhere
+    void owe(std::unique_ptr<OwedText> text);
+    void drawOwed(const QRegion &area) const;
+    void drawText(QPainter &painter, const OwedText &text, const QRect &clip) const;
+
+    mutable QImage m_image;
+    // Parts cleared to white but not yet filled, and text not yet drawn everywhere, oldest
+    // first.
+    mutable QRegion m_unfilled;
+    mutable std::vector<std::unique_ptr<OwedText>> m_owed;
     HFONT m_font = 0; // 0: the surface's own default font
     int m_charExtra = 0;
 };
