@@ -110,7 +110,12 @@ void BM_DisplayActionFullCollection(benchmark::State &state)
     gv::DrawingSurface picture3(previewSurfaceSize());
     BenchPage page;
     int drawn = 0;
+    bool spaced = false;
     for (auto _ : state) {
+        // The spacing alternates between 0 and 1 pixel: a page drawn again unchanged would
+        // keep its image, and this measures drawing it.
+        line.spacingText = spaced ? QStringLiteral("1") : QStringLiteral("0");
+        spaced = !spaced;
         gv::display(line, picture3);
         drawn = gv::preview(table, line.widthText, line.spacingText, TwipsPerPixel, page);
         // The surfaces put text into their images when the images are looked at: here the

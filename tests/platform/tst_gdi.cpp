@@ -254,6 +254,8 @@ private slots:
     void surfaceKeepsDrawingOnResize();
     void drawingInPartsEqualsDrawingAtOnce_data();
     void drawingInPartsEqualsDrawingAtOnce();
+    void redrawingAfterClearLooksAsDrawnAfresh_data();
+    void redrawingAfterClearLooksAsDrawnAfresh();
 };
 
 void TestGdi::handleTable()
@@ -963,7 +965,7 @@ QByteArray familyWithOneMember()
 // (scaled, slanted, emboldened) and glyphs too large to keep, underline and strikeout, lines
 // that overlap their neighbours, lines partly off the surface. After each line, look(line)
 // runs; the surface's whole image is returned at the end.
-QImage drawPage(DrawingSurface &surface, const std::function<void(int)> &look)
+QImage drawPage(DrawingSurface &surface, const std::function<void(int)> &look, int variant = 0)
 {
     struct Line
     {
@@ -976,7 +978,7 @@ QImage drawPage(DrawingSurface &surface, const std::function<void(int)> &look)
     LOGFONT struck = request("DejaVu Serif", 20, 19);
     struck.lfStrikeOut = 1;
     const QByteArray single = familyWithOneMember();
-    const std::vector<Line> lines{
+    std::vector<Line> lines{
         {underlined, 1, 1, 0, "Underlined, with descenders: gjpqy"},
         {request("DejaVu Sans", 28, 0, 700), 1, 30, 0, "Bold member \xc9\xe9\xc5"},
         {request(single.isEmpty() ? "DejaVu Serif" : single, 47, 0, 700, true), 3, 55, 2,
@@ -987,6 +989,14 @@ QImage drawPage(DrawingSurface &surface, const std::function<void(int)> &look)
         {request("DejaVu Sans", 1300), -150, -700, 0, "W"},
         {request("DejaVu Sans Mono", 24, 0, 400, true), 10, 280, 0, "Below the foot"},
     };
+    if (variant == 1)
+        lines.pop_back();
+    if (variant == 2)
+        lines.push_back({request("DejaVu Sans", 16), 200, 200, 0, "One more"});
+    if (variant == 3)
+        ++lines[1].y;
+    if (variant == 4)
+        lines[4].font.lfHeight = 21;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line &line = lines[i];
         const HFONT font = CreateFontIndirectA(line.font);
@@ -1062,6 +1072,52 @@ void TestGdi::drawingInPartsEqualsDrawingAtOnce()
     });
     QCOMPARE(drawn.size(), expected.size());
     QCOMPARE(differingPixels(drawn, expected), 0);
+}
+
+// A page cleared and drawn again unchanged keeps the image as it is; drawn again with any
+// change, it is drawn afresh. Either way it looks as if drawn on a new surface, including the
+// parts that were not looked at before the clear.
+void TestGdi::redrawingAfterClearLooksAsDrawnAfresh_data()
+{
+    QTest::addColumn<int>("variant");
+    QTest::addColumn<bool>("lookedAtWholeBefore");
+    QTest::addColumn<int>("clears");
+    QTest::newRow("unchanged, seen whole before") << 0 << true << 1;
+    QTest::newRow("unchanged, seen in part before") << 0 << false << 1;
+    QTest::newRow("unchanged, cleared twice") << 0 << false << 2;
+    QTest::newRow("last line left out") << 1 << false << 1;
+    QTest::newRow("a line more") << 2 << true << 1;
+    QTest::newRow("a line a pixel lower") << 3 << false << 1;
+    QTest::newRow("a line in another size") << 4 << true << 2;
+}
+
+void TestGdi::redrawingAfterClearLooksAsDrawnAfresh()
+{
+    QFETCH(int, variant);
+    QFETCH(bool, lookedAtWholeBefore);
+    QFETCH(int, clears);
+    const QSize size(420, 300);
+    DrawingSurface fresh(size);
+    const QImage expected = drawPage(
+        fresh, [](int) {}, variant);
+    QVERIFY(!isBlank(expected));
+
+    DrawingSurface surface(size);
+    drawPage(surface, [](int) {});
+    if (!lookedAtWholeBefore)
+        surface.image(QRect(0, 100, size.width(), 60)); // a window onto part of it
+    for (int i = 0; i < clears; ++i)
+        surface.clear();
+    // A page that is looked at only now, scrolled through in parts.
+    drawPage(
+        surface, [](int) {}, variant);
+    for (int top = 0; top < size.height(); top += 70)
+        surface.image(QRect(0, top, size.width(), 70));
+    QCOMPARE(differingPixels(surface.image(), expected), 0);
+
+    // Cleared without drawing again, it is white.
+    surface.clear();
+    QVERIFY(isBlank(surface.image()));
 }
 
 QTEST_MAIN(TestGdi)

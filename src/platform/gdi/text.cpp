@@ -116,14 +116,16 @@ struct DrawingSurface::OwedText
     double x = 0;
     double end = 0; // the pen after the last character
     double baseline = 0;
-    // The part of the surface it has not been drawn into yet.
+    QRect band; // the part of the surface it can touch
+    // The part of the band it has not been drawn into yet.
     QRegion owed;
 };
 
 namespace {
 
-// Most lines a surface keeps undrawn: one that is drawn to again and again without being
-// cleared or looked at (nothing in this program) puts its lines into the image instead.
+// Most lines a surface keeps between two clears: one that is drawn to again and again
+// without being cleared (nothing in this program) puts its lines into the image and lets
+// them go.
 constexpr std::size_t MostOwedLines = 256;
 
 } // namespace
@@ -195,6 +197,7 @@ void DrawingSurface::resize(QSize pixels)
     pixels = pixels.expandedTo(QSize(1, 1));
     if (pixels == m_image.size())
         return;
+    settle();
     // The drawing is kept where it fits: what is drawn is copied, what is owed stays owed
     // within the old bounds, and the new area is white.
     QImage image(pixels, QImage::Format_RGB32);
@@ -202,8 +205,8 @@ void DrawingSurface::resize(QSize pixels)
     for (int y = 0; y < kept.height(); ++y)
         std::memcpy(image.scanLine(y), m_image.constScanLine(y),
                     std::size_t(kept.width()) * sizeof(QRgb));
-    m_unfilled = (m_unfilled & kept) | (QRegion(image.rect()) - kept);
-    for (const std::unique_ptr<OwedText> &text : m_owed)
+    m_drawing.unfilled = (m_drawing.unfilled & kept) | (QRegion(image.rect()) - kept);
+    for (const std::unique_ptr<OwedText> &text : m_drawing.lines)
         text->owed &= kept;
     m_image = image;
     emit changed();
@@ -211,8 +214,11 @@ void DrawingSurface::resize(QSize pixels)
 
 void DrawingSurface::clear()
 {
-    m_owed.clear();
-    m_unfilled = QRegion(m_image.rect());
+    // Until the new drawing is looked at, the image holds what it held before the first of
+    // the clears since.
+    if (!m_shown && m_drawing.whole)
+        m_shown = std::move(m_drawing);
+    m_drawing = Drawing{QRegion(m_image.rect()), {}, true};
     emit changed();
 }
 
@@ -230,14 +236,40 @@ const QImage &DrawingSurface::image(const QRect &area) const
 
 void DrawingSurface::owe(std::unique_ptr<OwedText> text)
 {
-    m_owed.push_back(std::move(text));
-    if (m_owed.size() > MostOwedLines)
+    m_drawing.lines.push_back(std::move(text));
+    if (m_drawing.lines.size() > MostOwedLines) {
         drawOwed(QRegion(m_image.rect()));
+        m_drawing.lines.clear();
+        m_drawing.whole = false;
+    }
+}
+
+void DrawingSurface::settle() const
+{
+    if (!m_shown)
+        return;
+    // Lines that put the same pixels into the same place: the same glyphs of the same face
+    // at the same size and styles, at the same positions.
+    const auto drawAlike = [](const std::unique_ptr<OwedText> &a,
+                              const std::unique_ptr<OwedText> &b) {
+        return a->font->sized == b->font->sized && a->font->key == b->font->key &&
+               a->font->underline == b->font->underline &&
+               a->font->strikeOut == b->font->strikeOut && a->x == b->x && a->end == b->end &&
+               a->baseline == b->baseline && a->band == b->band && a->glyphs == b->glyphs;
+    };
+    // Drawn again as the image shows it: the image stands, with what it still owes.
+    const bool same =
+        m_drawing.whole && std::equal(m_drawing.lines.cbegin(), m_drawing.lines.cend(),
+                                      m_shown->lines.cbegin(), m_shown->lines.cend(), drawAlike);
+    if (same)
+        m_drawing = std::move(*m_shown);
+    m_shown.reset();
 }
 
 void DrawingSurface::drawOwed(const QRegion &area) const
 {
-    const QRegion white = m_unfilled & area;
+    settle();
+    const QRegion white = m_drawing.unfilled & area;
     if (!white.isEmpty()) {
         for (const QRect &rect : white) {
             for (int y = rect.top(); y <= rect.bottom(); ++y) {
@@ -245,12 +277,12 @@ void DrawingSurface::drawOwed(const QRegion &area) const
                 std::fill(line + rect.left(), line + rect.right() + 1, QRgb(0xffffffff));
             }
         }
-        m_unfilled -= white;
+        m_drawing.unfilled -= white;
     }
     // Every pixel gets the lines that touch it in the order they were drawn: the lines
-    // drawn into a pixel so far are always the first ones of those still kept.
+    // drawn into a pixel so far are always the first ones of those that touch it.
     QPainter painter;
-    for (const std::unique_ptr<OwedText> &text : m_owed) {
+    for (const std::unique_ptr<OwedText> &text : m_drawing.lines) {
         const QRegion part = text->owed & area;
         if (part.isEmpty())
             continue;
@@ -265,8 +297,6 @@ void DrawingSurface::drawOwed(const QRegion &area) const
     }
     if (painter.isActive())
         painter.end();
-    std::erase_if(m_owed,
-                  [](const std::unique_ptr<OwedText> &text) { return text->owed.isEmpty(); });
 }
 
 HFONT SelectObject(DrawingSurface &surface, HFONT font)
@@ -335,7 +365,8 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     }
     top = std::clamp(std::floor(top) - 1.0, -1.0, double(bounds.height()));
     bottom = std::clamp(std::ceil(bottom) + 1.0, 0.0, double(bounds.height()) + 1.0);
-    line->owed = QRegion(QRect(0, int(top), bounds.width(), int(bottom - top)) & bounds);
+    line->band = QRect(0, int(top), bounds.width(), int(bottom - top)) & bounds;
+    line->owed = QRegion(line->band);
     if (!line->owed.isEmpty())
         surface.owe(std::move(line));
     emit surface.changed();

@@ -8,6 +8,7 @@
 #include <QSize>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -41,7 +42,9 @@ double layOutLine(const FontObject &font, double x, const char *text, qsizetype 
 // Text is laid out when it is drawn, but put into the image only when someone looks at
 // that part of it: a page taller than its window costs no more than the part in view, and
 // the rest is filled in when it is scrolled into view. Every pixel comes out exactly as if
-// each drawing had gone into the image at once, in the order the drawings came.
+// each drawing had gone into the image at once, in the order the drawings came. A clear
+// followed by the same drawing as before (a page redrawn unchanged) leaves the image as it
+// is.
 class DrawingSurface : public QObject
 {
     Q_OBJECT
@@ -73,15 +76,24 @@ private:
     friend bool TextOutA(DrawingSurface &, int, int, const char *, int);
 
     struct OwedText; // a line of text laid out, not yet drawn everywhere
+    // What the image is drawn from since the surface was last cleared: the white still to
+    // fill and the lines, oldest first, each with the part of it still owed.
+    struct Drawing
+    {
+        QRegion unfilled;
+        std::vector<std::unique_ptr<OwedText>> lines;
+        bool whole = true; // false once lines were let go: it cannot be compared any more
+    };
     void owe(std::unique_ptr<OwedText> text);
+    void settle() const;
     void drawOwed(const QRegion &area) const;
     void drawText(QPainter &painter, const OwedText &text, const QRect &clip) const;
 
     mutable QImage m_image;
-    // Parts cleared to white but not yet filled, and text not yet drawn everywhere, oldest
-    // first.
-    mutable QRegion m_unfilled;
-    mutable std::vector<std::unique_ptr<OwedText>> m_owed;
+    mutable Drawing m_drawing;
+    // After a clear, what the image still holds, until the new drawing is known to differ
+    // from it: a page drawn again just as it was is not drawn again.
+    mutable std::optional<Drawing> m_shown;
     HFONT m_font = 0; // 0: the surface's own default font
     int m_charExtra = 0;
 };
