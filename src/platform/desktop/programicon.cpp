@@ -1,13 +1,18 @@
 #include "platform/desktop/programicon.h"
 
+#include <QImage>
+#include <QPixmap>
+
 namespace gv {
 
 QIcon programIcon()
 {
     QIcon icon;
-    for (int side : {16, 24, 32, 48, 64, 128}) {
-        icon.addFile(QStringLiteral(":/glyvarin/icons/glyvarin-%1.png").arg(side),
-                     QSize(side, side));
+    for (int i = 0; i < ProgramIconImagesCount; ++i) {
+        const IconImage &size = ProgramIconImages[i];
+        const QImage image(reinterpret_cast<const uchar *>(size.pixels), size.width, size.height,
+                           QImage::Format_ARGB32_Premultiplied);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     return icon;
 }
