@@ -16,6 +16,7 @@
 #include "platform/desktop/programicon.h"
 #include "platform/desktop/uiservices.h"
 #include "platform/gdi/fontlist.h"
+#include "platform/gdi/fontmapper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -92,6 +93,8 @@ MainWindow::MainWindow(const ProgramServices &services, QWidget *parent)
     : QMainWindow(parent), m_paths(services.paths), m_ui(services.ui), m_starter(services.starter),
       m_externalFonts(services.externalFonts), m_endProgram([] { QCoreApplication::exit(0); })
 {
+    // The font list is read while the window is made; Load fills it in.
+    fontmapper::readAhead();
     setObjectName(QStringLiteral("fontf"));
     // A single fixed border: no maximize button, and the size never changes by hand.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

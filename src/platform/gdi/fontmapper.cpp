@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <future>
 #include <vector>
 
 namespace gv::fontmapper {
@@ -104,14 +105,10 @@ int formatRank(const QString &format)
     return -1; // bitmap formats and anything else the mapper does not draw
 }
 
+// Reads fontconfig's list into the database; touches nothing else, so that it can run on a
+// thread of its own.
 void build(Database &db)
 {
-    static bool watching = false;
-    if (!watching && qGuiApp) {
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
-                         [] { invalidate(); });
-        watching = true;
-    }
     db.built = true;
 
     FcPattern *pattern = FcPatternCreate();
@@ -188,11 +185,30 @@ void build(Database &db)
     });
 }
 
+QString defaultFamily(Database &db);
+
+// The list being read ahead, on a thread of its own.
+std::future<Database> &readingAhead()
+{
+    static std::future<Database> reading;
+    return reading;
+}
+
 Database &ready()
 {
     Database &db = database();
-    if (!db.built)
-        build(db);
+    if (!db.built) {
+        static bool watching = false;
+        if (!watching && qGuiApp) {
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
+                             [] { invalidate(); });
+            watching = true;
+        }
+        if (readingAhead().valid())
+            db = readingAhead().get();
+        else
+            build(db);
+    }
     return db;
 }
 
@@ -458,8 +474,26 @@ std::optional<FontChoice> choose(const QString &familyName, int weight, bool ita
     return choice;
 }
 
+void readAhead()
+{
+    if (database().built || readingAhead().valid())
+        return;
+    // fontconfig's configuration is loaded here, where the toolkit would load it for its
+    // first text: the list is then read beside the toolkit's own reading of it.
+    FcInit();
+    readingAhead() = std::async(std::launch::async, [] {
+        Database db;
+        build(db);
+        defaultFamily(db);
+        return db;
+    });
+}
+
 void invalidate()
 {
+    // A list being read ahead may be out of date already.
+    if (readingAhead().valid())
+        readingAhead().get();
     database() = Database{};
 }
 

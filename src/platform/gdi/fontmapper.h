@@ -83,6 +83,12 @@ QString resolveFamily(const QString &name, bool nameFillsRecord);
 // an italic flag select, loaded; nullopt when the family has no member that loads.
 std::optional<FontChoice> choose(const QString &family, int weight, bool italic);
 
+// Starts reading fontconfig's list on a thread of its own, after loading fontconfig's
+// configuration here: called before the toolkit's first text, the list is read while the
+// toolkit reads its own, and the mapper's first use waits for it. Does nothing when the list
+// is read already or being read.
+void readAhead();
+
 // Drops everything read so far; the next use reads fontconfig's list anew.
 void invalidate();
 
