@@ -33,10 +33,74 @@ QString pointsLabel(double points)
     return QStringLiteral("%1 pt").arg(QString::number(points, 'g', 3));
 }
 
+std::vector<SheetText> sheetTexts(const FontDocument &document, int face, double dpi)
+{
+    if (dpi <= 0)
+        dpi = 96;
+    std::vector<SheetText> texts;
+    const FaceInfo &info = document.info(face);
+    if (info.scalable) {
+        const auto pixels = [&](int points) {
+            return std::max(1, int(std::lround(points * dpi / 72.0)));
+        };
+        for (const QString &characters : CharacterLines)
+            texts.push_back({{pixels(AlphabetPoints), -1}, QString(), characters, false});
+        for (const int points : WaterfallPoints)
+            texts.push_back({{pixels(points), -1}, pointsLabel(points), SampleSentence, true});
+    } else if (!info.strikes.isEmpty()) {
+        // A bitmap face cannot be scaled: its own sizes make the waterfall.
+        for (const QString &characters : CharacterLines)
+            texts.push_back({{0, info.strikes.first().index}, QString(), characters, false});
+        for (const Strike &strike : info.strikes)
+            texts.push_back({{0, strike.index}, pointsLabel(strike.points), SampleSentence, true});
+    }
+    return texts;
+}
+
+LinesAhead::LinesAhead(const QByteArray &data, double dpi, int width)
+{
+    m_drawing = std::async(std::launch::async, [data, dpi, width] {
+        std::vector<Line> lines;
+        const FontLoad twin = loadFontData(data, QString());
+        if (!twin.ok() || twin.value()->faceCount() == 0)
+            return lines;
+        const FontDocument &document = *twin.value();
+        for (const SheetText &text : sheetTexts(document, 0, dpi)) {
+            lines.push_back({text.size, text.text,
+                             renderText(document.face(0), document.info(0).codes, text.size,
+                                        text.text, width)});
+        }
+        return lines;
+    });
+}
+
+LinesAhead::~LinesAhead()
+{
+    if (m_drawing.valid())
+        m_drawing.wait();
+}
+
+std::optional<RenderedText> LinesAhead::take(int face, const FaceSize &size, const QString &text)
+{
+    if (m_drawing.valid())
+        m_lines = m_drawing.get();
+    if (face != 0)
+        return std::nullopt;
+    for (Line &line : m_lines) {
+        if (line.drawn && line.size.pixelSize == size.pixelSize &&
+            line.size.strike == size.strike && line.text == text) {
+            std::optional<RenderedText> drawn = std::move(line.drawn);
+            line.drawn.reset();
+            return drawn;
+        }
+    }
+    return std::nullopt;
+}
+
 FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labelFont,
-                     int bitmapZoom)
+                     int bitmapZoom, std::shared_ptr<LinesAhead> ahead)
     : m_document(document), m_labelFont(labelFont), m_headingFont(labelFont),
-      m_bitmapZoom(std::clamp(bitmapZoom, 1, 3))
+      m_bitmapZoom(std::clamp(bitmapZoom, 1, 3)), m_ahead(std::move(ahead))
 {
     if (dpi <= 0)
         dpi = 96;
@@ -96,22 +160,12 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
         y += heading.height + LineGap * 2;
         m_lines.push_back(heading);
 
-        if (info.scalable) {
-            const auto pixels = [&](int points) {
-                return std::max(1, int(std::lround(points * dpi / 72.0)));
-            };
-            for (const QString &characters : CharacterLines)
-                addText(face, {pixels(AlphabetPoints), -1}, QString(), characters);
-            y += LineGap;
-            for (const int points : WaterfallPoints)
-                addText(face, {pixels(points), -1}, pointsLabel(points), SampleSentence);
-        } else if (!info.strikes.isEmpty()) {
-            // A bitmap face cannot be scaled: its own sizes make the waterfall.
-            for (const QString &characters : CharacterLines)
-                addText(face, {0, info.strikes.first().index}, QString(), characters);
-            y += LineGap;
-            for (const Strike &strike : info.strikes)
-                addText(face, {0, strike.index}, pointsLabel(strike.points), SampleSentence);
+        bool waterfall = false;
+        for (const SheetText &text : sheetTexts(m_document, face, dpi)) {
+            if (text.waterfall && !waterfall)
+                y += LineGap; // between the character set and the waterfall
+            waterfall = text.waterfall;
+            addText(face, text.size, text.label, text.text);
         }
     }
     m_size = QSize(std::max(width, 200), y + Margin);
@@ -136,8 +190,10 @@ const RenderedText &FontSheet::rendered(int index) const
 const RenderedText &FontSheet::rendered(int index, int right) const
 {
     std::optional<RenderedText> &slot = m_rendered[size_t(index)];
+    const Line &line = m_lines[size_t(index)];
+    if (!slot && m_ahead && line.kind == Line::Text)
+        slot = m_ahead->take(line.face, line.size, line.text); // as far as the screen is wide
     if (!slot || (!slot->complete && slot->advance < right)) {
-        const Line &line = m_lines[size_t(index)];
         // The part in view, the first time; the rest when it comes into view.
         const int stopAfter = slot ? std::numeric_limits<int>::max() : right;
         if (line.kind == Line::Text)

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <future>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +28,44 @@ inline const QString SampleSentence =
 
 // The size a waterfall line is labelled with, alike for every kind of face: "12 pt".
 QString pointsLabel(double points);
+
+// One line of text on the page of a face: its size, its label ("12 pt", or none for the
+// character set) and its text, in the order the page shows them.
+struct SheetText
+{
+    FaceSize size;
+    QString label;
+    QString text;
+    bool waterfall = false; // the sample sentence; the character set otherwise
+};
+std::vector<SheetText> sheetTexts(const FontDocument &document, int face, double dpi);
+
+// The text lines of a file's first face drawn ahead, on a thread of their own, from a second
+// opening of the same bytes (a face is no thread's to share): they are drawn while the window
+// around them is made, and the window's first painting finds them ready.
+class LinesAhead
+{
+public:
+    // Draws each line of the first face at dpi as far as width pixels at least.
+    LinesAhead(const QByteArray &data, double dpi, int width);
+    ~LinesAhead();
+    LinesAhead(const LinesAhead &) = delete;
+    LinesAhead &operator=(const LinesAhead &) = delete;
+
+    // The line of that face, size and text drawn ahead, handed over once (waits for the
+    // drawing to end); nothing for any other line.
+    std::optional<RenderedText> take(int face, const FaceSize &size, const QString &text);
+
+private:
+    struct Line
+    {
+        FaceSize size;
+        QString text;
+        std::optional<RenderedText> drawn;
+    };
+    std::future<std::vector<Line>> m_drawing;
+    std::vector<Line> m_lines;
+};
 
 // The page of samples the viewer shows for a font file: for each face a heading that names
 // it (with its size for a bitmap face), the character set, and the sample sentence at
@@ -58,7 +98,8 @@ public:
 
     // dpi converts points to pixels; labelFont draws headings and size labels; bitmapZoom
     // (1 to 3) enlarges the bitmap faces.
-    FontSheet(const FontDocument &document, double dpi, const QFont &labelFont, int bitmapZoom = 1);
+    FontSheet(const FontDocument &document, double dpi, const QFont &labelFont, int bitmapZoom = 1,
+              std::shared_ptr<LinesAhead> ahead = nullptr);
 
     QSize size() const { return m_size; }
     // The page's width when the lines wider than limit are let go: what a window as wide as
@@ -83,6 +124,7 @@ private:
     QSize m_size;
     std::vector<Line> m_lines;
     mutable std::vector<std::optional<RenderedText>> m_rendered;
+    std::shared_ptr<LinesAhead> m_ahead; // lines drawn ahead, taken when first painted
 };
 
 } // namespace gv

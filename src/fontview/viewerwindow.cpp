@@ -187,7 +187,12 @@ void ViewerWindow::present(FontLoad load)
     m_layout->addWidget(m_content, 1);
     if (m_document) {
         m_hasShownFont = true;
-        buildFontView(m_content, layout);
+        // The first face's samples are drawn meanwhile, as far as a window on this screen
+        // can show them.
+        const QScreen *shown = screen();
+        auto ahead = std::make_shared<LinesAhead>(m_document->data(), logicalDpiY(),
+                                                  shown ? shown->geometry().width() : 4096);
+        buildFontView(m_content, layout, std::move(ahead));
         // fontconfig's list of installed fonts is read while the window is shown (the toolkit
         // has loaded fontconfig's configuration by now), and the answer shown once it is up.
         m_installedMatch = std::async(std::launch::async,
@@ -200,7 +205,8 @@ void ViewerWindow::present(FontLoad load)
     }
 }
 
-void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout)
+void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
+                                 std::shared_ptr<LinesAhead> ahead)
 {
     const FaceInfo &info = m_document->info(0);
     const QString name = (info.family + u' ' + info.style).trimmed();
@@ -265,7 +271,7 @@ void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout)
     header->addLayout(installRow);
     layout->addWidget(m_header);
 
-    m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom);
+    m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, ahead);
     m_pages = new QTabWidget(content);
     m_pages->setObjectName(QStringLiteral("Pages"));
     m_samples = new QScrollArea(m_pages);

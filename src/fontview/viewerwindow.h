@@ -84,7 +84,7 @@ protected:
 
 private:
     void present(FontLoad load);
-    void buildFontView(QWidget *content, QVBoxLayout *layout);
+    void buildFontView(QWidget *content, QVBoxLayout *layout, std::shared_ptr<LinesAhead> ahead);
     void buildMessageView(QWidget *content, QVBoxLayout *layout, const QString &message);
     QWidget *buildPage(int index);
     void setZoom(int zoom);

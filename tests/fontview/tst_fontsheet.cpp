@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +63,8 @@ class TestFontSheet : public QObject
 private slots:
     void outlineFaceWaterfall();
     void partOfThePageFirst();
+    void linesDrawnAheadPaintAlike_data();
+    void linesDrawnAheadPaintAlike();
     void bitmapFaceDrawsItsOwnSizes();
     void bitmapZoomIsPixelForPixel_data();
     void bitmapZoomIsPixelForPixel();
@@ -149,6 +152,53 @@ void TestFontSheet::partOfThePageFirst()
     const FontSheet fresh(*load.value(), 96, QApplication::font());
     QCOMPARE(image, paintWhole(fresh));
     QCOMPARE(sheet.rendered(10).advance, fresh.rendered(10).advance);
+}
+
+void TestFontSheet::linesDrawnAheadPaintAlike_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("outline face, as wide as a screen") << fixtures::DejaVuSans << 1280 << 1;
+    QTest::newRow("outline face, narrower than the window") << fixtures::DejaVuSans << 150 << 1;
+    QTest::newRow("collection: the second face is drawn when painted") << QString() << 1280 << 1;
+    QTest::newRow("bitmap faces, zoomed")
+        << QStringLiteral("/usr/share/wine/fonts/sserife.fon") << 1280 << 2;
+}
+
+// The first face's lines drawn ahead on a thread of their own paint exactly as the lines
+// drawn when painted, in the part first exposed and after scrolling on.
+void TestFontSheet::linesDrawnAheadPaintAlike()
+{
+    QFETCH(QString, file);
+    QFETCH(int, width);
+    QFETCH(int, zoom);
+    QTemporaryDir dir;
+    if (file.isEmpty()) {
+        file = dir.filePath("pair.ttc");
+        QVERIFY(fixtures::writeAll(
+            file, fixtures::makeCollection({fixtures::readAll(fixtures::DejaVuSans),
+                                            fixtures::readAll(fixtures::DejaVuSerif)})));
+    }
+    if (!QFile::exists(file))
+        QSKIP("the font file is not installed");
+    const FontLoad load = loadFontFile(file);
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    auto ahead = std::make_shared<LinesAhead>(load.value()->data(), 96, width);
+    const FontSheet sheet(*load.value(), 96, QApplication::font(), zoom, ahead);
+    QImage image(sheet.size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (const int left : {0, 400, 1000}) {
+        const QRect rect(left, 0, left == 0 ? 400 : image.width() - left, image.height());
+        painter.setClipRect(rect);
+        sheet.paint(painter, rect);
+    }
+    painter.end();
+    const FontSheet fresh(*load.value(), 96, QApplication::font(), zoom);
+    QCOMPARE(image, paintWhole(fresh));
+    // Each line is handed over once; another face or size gets nothing.
+    QVERIFY(!ahead->take(0, sheet.lines()[1].size, sheet.lines()[1].text));
+    QVERIFY(!ahead->take(1, sheet.lines()[1].size, sheet.lines()[1].text));
 }
 
 void TestFontSheet::bitmapFaceDrawsItsOwnSizes()
