@@ -239,6 +239,7 @@ private slots:
     void faceNames();
     void cutFaceNameTakesFirstFamilyWithThatPrefix();
     void fontListIsWindowsFamilies();
+    void fontListReadAheadIsTheSame();
     void listBoxOrder();
     void selectObject();
     void textCellTopAtYFirstCharacterAtX();
@@ -677,6 +678,29 @@ void TestGdi::fontListIsWindowsFamilies()
         QCOMPARE(families.count(QStringLiteral("C059")), 1);
         QVERIFY(families.contains(QStringLiteral("URW Bookman")));
     }
+}
+
+// Read ahead on a thread of its own, the list and the default face are those read when
+// first needed; a list dropped while it is being read is read anew.
+void TestGdi::fontListReadAheadIsTheSame()
+{
+    fontmapper::invalidate();
+    const QStringList direct = fontmapper::families();
+    const QString defaultFamily = fontmapper::resolveFamily(QString(), false);
+    QVERIFY(!direct.isEmpty());
+
+    fontmapper::invalidate();
+    fontmapper::readAhead();
+    fontmapper::readAhead(); // once is enough
+    QCOMPARE(fontmapper::families(), direct);
+    QCOMPARE(fontmapper::resolveFamily(QString(), false), defaultFamily);
+    QCOMPARE(fontmapper::resolveFamily(QStringLiteral("dejavu sans"), false),
+             QStringLiteral("DejaVu Sans"));
+
+    fontmapper::invalidate();
+    fontmapper::readAhead();
+    fontmapper::invalidate();
+    QCOMPARE(fontmapper::families(), direct);
 }
 
 void TestGdi::listBoxOrder()
