@@ -15,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QProcess>
@@ -61,6 +62,27 @@ private:
 
 namespace {
 
+// A label whose text can be selected with the mouse, as the toolkit's selectable labels are.
+// The toolkit gives such a label (and any label that can take the focus) a text document of
+// its own, which costs more to make and to lay out than all else the label does; it is made
+// at the first press of a mouse button on the label, which then takes the focus and starts
+// the selection (or opens the Copy menu) as it would have.
+class SelectableLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (!(textInteractionFlags() & Qt::TextSelectableByMouse)) {
+            setTextInteractionFlags(Qt::TextSelectableByMouse);
+            setFocus(Qt::MouseFocusReason);
+        }
+        QLabel::mousePressEvent(event);
+    }
+};
+
 const QString ProgramTitle = QStringLiteral("Font Viewer");
 const QString FontFileFilter = QStringLiteral(
     "Font files (*.ttf *.otf *.ttc *.otc *.woff *.woff2 *.fon *.fnt *.pfb *.pfa *.pcf *.bdf "
@@ -68,10 +90,9 @@ const QString FontFileFilter = QStringLiteral(
 
 QLabel *valueLabel(const QString &name, const QString &text, QWidget *parent)
 {
-    auto *label = new QLabel(text.isEmpty() ? QStringLiteral("\u2014") : text, parent);
+    auto *label = new SelectableLabel(text.isEmpty() ? QStringLiteral("\u2014") : text, parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setWordWrap(true);
     return label;
 }
@@ -131,11 +152,10 @@ ViewerWindow::ViewerWindow(FontLoad load, QWidget *parent)
 {
     setAcceptDrops(true);
     m_layout = new QVBoxLayout(this);
-    m_openProblem = new QLabel(this);
+    m_openProblem = new SelectableLabel(QString(), this);
     m_openProblem->setObjectName(QStringLiteral("OpenProblem"));
     m_openProblem->setTextFormat(Qt::PlainText);
     m_openProblem->setWordWrap(true);
-    m_openProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_openProblem->setStyleSheet(QStringLiteral("color: #a00000"));
     m_openProblem->hide();
     m_layout->addWidget(m_openProblem);
@@ -323,11 +343,10 @@ void ViewerWindow::buildMessageView(QWidget *content, QVBoxLayout *layout, const
     auto *icon = new QLabel(content);
     icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
-    auto *text = new QLabel(message, content);
+    auto *text = new SelectableLabel(message, content);
     text->setObjectName(QStringLiteral("Message"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     row->addWidget(icon);
     row->addWidget(text, 1);
     layout->addLayout(row);

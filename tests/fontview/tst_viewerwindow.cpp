@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -43,6 +44,8 @@ private slots:
     void showsWhatTheFontSays();
     void bitmapFontViaResourceFile();
     void showsMessageForNoFont();
+    void headerTextsAreSelectable_data();
+    void headerTextsAreSelectable();
     void missingHandOverFileSaysNoFontWasHandedOver();
     void installCopiesAndRefreshesCache();
     void installedStateFromContent();
@@ -111,6 +114,48 @@ void TestViewerWindow::showsMessageForNoFont()
     QVERIFY(!window.findChild<QPushButton *>("Install"));
     QVERIFY(window.findChild<QPushButton *>("Close"));
     window.install(); // nothing to install: no harm
+}
+
+void TestViewerWindow::headerTextsAreSelectable_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("label");
+    QTest::newRow("copyright") << fixtures::DejaVuSans << QByteArray("Copyright");
+    QTest::newRow("file") << fixtures::DejaVuSans << QByteArray("File");
+    QTest::newRow("message") << m_dir->filePath("missing.ttf") << QByteArray("Message");
+}
+
+// The window's texts can be selected with the mouse (and copied) from the first press on:
+// a drag selects, the label takes the focus, a double click selects a word.
+void TestViewerWindow::headerTextsAreSelectable()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, label);
+    ViewerWindow window(loadFontFile(file));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *text = window.findChild<QLabel *>(label.constData());
+    QVERIFY(text);
+    // The first line of the text, which a label may centre in its height.
+    const int textHeight = text->heightForWidth(text->contentsRect().width());
+    const int top = (text->alignment() & Qt::AlignVCenter) && textHeight < text->height()
+                        ? (text->height() - textHeight) / 2
+                        : 0;
+    const QRect line(0, top, text->width(), text->fontMetrics().height());
+    const QPoint from(1, line.center().y());
+    const QPoint to(std::min(line.width() - 1, 120), line.center().y());
+    QTest::mousePress(text, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), text->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(text, &move);
+    QTest::mouseRelease(text, Qt::LeftButton, {}, to);
+    QVERIFY(text->hasSelectedText());
+    QVERIFY2(text->text().startsWith(text->selectedText()), qPrintable(text->selectedText()));
+    QVERIFY(text->hasFocus());
+    QVERIFY(text->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QTest::mouseDClick(text, Qt::LeftButton, {}, to);
+    QVERIFY(text->hasSelectedText());
+    QVERIFY(text->text().contains(text->selectedText()));
 }
 
 void TestViewerWindow::missingHandOverFileSaysNoFontWasHandedOver()
