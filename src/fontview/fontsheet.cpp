@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QStringList>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -70,6 +72,8 @@ LinesAhead::LinesAhead(const QByteArray &data, double dpi, int width)
                              renderText(document.face(0), document.info(0).codes, text.size,
                                         text.text, width)});
         }
+        // What this thread allocated and freed would stay with the process until it ends.
+        malloc_trim(0);
         return lines;
     });
 }

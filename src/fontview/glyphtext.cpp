@@ -6,6 +6,7 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -254,15 +255,13 @@ RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<
                 dst[c] = std::max(dst[c], src[c]);
         }
     }
-    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    // Black with the coverage as alpha: a quarter of the memory that colour pixels take, for
+    // lines as wide as the screen and as tall as 72 points.
+    QImage image(width, height, QImage::Format_Alpha8);
     if (image.isNull())
         return rendered;
-    for (int r = 0; r < height; ++r) {
-        auto *dst = reinterpret_cast<QRgb *>(image.scanLine(r));
-        const unsigned char *src = line.data() + size_t(r) * size_t(width);
-        for (int c = 0; c < width; ++c)
-            dst[c] = QRgb(src[c]) << 24; // black, premultiplied
-    }
+    for (int r = 0; r < height; ++r)
+        std::memcpy(image.scanLine(r), line.data() + size_t(r) * size_t(width), size_t(width));
     rendered.image = image;
     rendered.origin = QPoint(-left, -top);
     return rendered;

@@ -39,7 +39,7 @@ LineMetrics measureText(FT_Face face, CodeMode codes, const FaceSize &size, QStr
 // the image.
 struct RenderedText
 {
-    QImage image;  // ARGB32 premultiplied; null when nothing was drawn
+    QImage image;  // alpha only (black); null when nothing was drawn
     QPoint origin; // where the pen started on the baseline, in image coordinates
     int advance = 0;
     bool complete = true; // false when drawing stopped early, as asked

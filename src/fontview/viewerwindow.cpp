@@ -211,7 +211,7 @@ void ViewerWindow::present(FontLoad load)
         // can show them.
         const QScreen *shown = screen();
         auto ahead = std::make_shared<LinesAhead>(m_document->data(), logicalDpiY(),
-                                                  shown ? shown->geometry().width() : 4096);
+                                                  shown ? shown->availableGeometry().width() : 4096);
         buildFontView(m_content, layout, std::move(ahead));
         // fontconfig's list of installed fonts is read while the window is shown (the toolkit
         // has loaded fontconfig's configuration by now), and the answer shown once it is up.
