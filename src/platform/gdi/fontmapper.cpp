@@ -78,20 +78,24 @@ QString fcString(FcPattern *pattern, const char *object, int n = 0)
 // ID 1). A file without English names takes its last name of any language.
 QString legacyFamily(FcPattern *pattern)
 {
-    QString last;
-    QString lastEnglish;
+    // fontconfig's own strings are compared; only the name chosen is converted.
+    const FcChar8 *last = nullptr;
+    const FcChar8 *lastEnglish = nullptr;
     for (int k = 0;; ++k) {
-        const QString family = fcString(pattern, FC_FAMILY, k);
-        if (family.isNull())
+        FcChar8 *family = nullptr;
+        if (FcPatternGetString(pattern, FC_FAMILY, k, &family) != FcResultMatch ||
+            family == nullptr)
             break;
-        if (family.isEmpty())
+        if (*family == 0)
             continue;
         last = family;
-        const QString lang = fcString(pattern, FC_FAMILYLANG, k);
-        if (lang.isEmpty() || lang.startsWith(u"en"))
+        FcChar8 *lang = nullptr;
+        if (FcPatternGetString(pattern, FC_FAMILYLANG, k, &lang) != FcResultMatch ||
+            lang == nullptr || *lang == 0 || (lang[0] == 'e' && lang[1] == 'n'))
             lastEnglish = family;
     }
-    return (lastEnglish.isEmpty() ? last : lastEnglish).trimmed();
+    const FcChar8 *chosen = lastEnglish ? lastEnglish : last;
+    return chosen ? QString::fromUtf8(reinterpret_cast<const char *>(chosen)).trimmed() : QString();
 }
 
 int formatRank(const QString &format)
