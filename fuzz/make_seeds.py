@@ -76,9 +76,12 @@ def os2_table():
             i16(500) + i16(700) + u16(0) + u16(0x20) + u16(1))
 
 
-def name_table(family, style, version="Version 1.000", copyright_="Made by make_seeds.py"):
+def name_table(family, style, version="Version 1.000", copyright_="Made by make_seeds.py",
+               full_name=True):
     names = [(0, copyright_), (1, family), (2, style), (3, family + " " + style + " seed"),
              (4, family + " " + style), (5, version), (6, (family + "-" + style).replace(" ", ""))]
+    if not full_name:
+        names = [n for n in names if n[0] != 4]
     records = []
     strings = b""
     # Macintosh Roman, English: the family only, as old fonts carry it.
@@ -288,7 +291,7 @@ def assemble_sfnt(tables, version=0x00010000):
     return bytes(font)
 
 
-def truetype_tables(family="Glyvarin Seed", style="Regular", loca_long=False):
+def truetype_tables(family="Glyvarin Seed", style="Regular", loca_long=False, full_name=True):
     glyf = b""
     loca = []
     for glyph in GLYPHS:
@@ -305,7 +308,7 @@ def truetype_tables(family="Glyvarin Seed", style="Regular", loca_long=False):
         "hhea": hhea_table(len(ADVANCES) - 1),
         "maxp": maxp_table(len(GLYPHS)),
         "OS/2": os2_table(),
-        "name": name_table(family, style),
+        "name": name_table(family, style, full_name=full_name),
         "cmap": cmap_table(MAPPING),
         "glyf": glyf,
         "loca": loca_data,
@@ -651,6 +654,11 @@ def truetype_seeds():
     out["otf"] = otf
     apple = dict(truetype_tables("Glyvarin Seed Mac"))
     out["ttf-apple"] = assemble_sfnt(apple, version=0x74727565)  # "true"
+    # No full name, and a style that starts with a tab: fontconfig then makes the full name
+    # itself, moving the style's text over the white space that its own trimming (of spaces
+    # only) left.
+    out["ttf-style-tab-no-full-name"] = assemble_sfnt(
+        truetype_tables("Glyvarin Seed Tab", "\tBold", full_name=False))
     second = assemble_sfnt(truetype_tables("Glyvarin Seed", "Italic"))
     out["ttc"] = collection([ttf, second])
     out["ttc-v2"] = collection([ttf, otf], version=2)

@@ -332,6 +332,10 @@ void TestFontPages::detailsOfMadeFonts_data()
     QTest::addColumn<QString>("outlines");
     QTest::newRow("ttf") << "fontview_truetype/ttf"
                          << "TrueType outlines (quadratic curves)";
+    // fontconfig makes this face's full name itself, from a style that starts with a tab.
+    QTest::newRow("ttf, style after a tab, no full name")
+        << "fontview_truetype/ttf-style-tab-no-full-name"
+        << "TrueType outlines (quadratic curves)";
     QTest::newRow("otf") << "fontview_truetype/otf"
                          << "PostScript outlines (CFF, cubic curves)";
     QTest::newRow("fnt") << "fontview_bitmap/fnt-v3"
