@@ -2,8 +2,8 @@
 // the preview line and the whole page of 37 samples, each row in a fresh font, at the widths
 // the main window has on a 1280x1024 screen at 96 dpi. BM_DisplayActionFullCollection draws
 // into the two surfaces alone, the whole page; BM_KeystrokeToRepaint types into the real
-// window's size box and runs until the window has repainted (the page as far as it is in
-// view).
+// window's size box and runs until the window has repainted what changed (the preview line;
+// the page, drawn again unchanged, keeps its picture and is not repainted: page_repaints).
 //
 // Fonts and the window need a platform: offscreen unless QT_QPA_PLATFORM names one (xcb under
 // Xvfb includes putting the picture on the display). Repetitions: --benchmark_repetitions.
@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -171,9 +172,10 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
     window.sampleTable() = fullTable(faces);
     list->setCurrentRow(0); // draws the preview and the page once
 
-    PaintCounter counter;
-    gv::test::picture1(window)->installEventFilter(&counter);
-    gv::test::picture3(window)->installEventFilter(&counter);
+    PaintCounter previewPaints;
+    PaintCounter pagePaints;
+    gv::test::picture3(window)->installEventFilter(&previewPaints);
+    gv::test::picture1(window)->installEventFilter(&pagePaints);
     QLineEdit *sizebox = gv::test::fontsizebox(window)->lineEdit();
     sizebox->setFocus();
     sizebox->end(false);
@@ -182,20 +184,26 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
 
     // "28" -> "2" -> "28" -> ...: every key changes the text and runs the Display action.
     bool erase = true;
+    const int pagePaintsBefore = pagePaints.paints;
     for (auto _ : state) {
-        const int paints = counter.paints;
+        const int paints = previewPaints.paints;
         QTest::keyClick(sizebox, erase ? Qt::Key_Backspace : Qt::Key_8);
         erase = !erase;
-        // The repaint that the drawing asked for, as the event loop runs it next, and on a
-        // real display until the display has taken the picture.
+        // The repaints that the drawing asked for, as the event loop runs them, and on a
+        // real display until the display has taken the picture. The page, drawn again
+        // unchanged, needs none.
+        const QDeadlineTimer deadline(5000);
+        while (previewPaints.paints == paints && !deadline.hasExpired())
+            QCoreApplication::processEvents();
         QCoreApplication::processEvents();
         QGuiApplication::sync();
-        if (counter.paints < paints + 2) {
-            state.SkipWithError("the picture boxes were not repainted");
+        if (previewPaints.paints == paints) {
+            state.SkipWithError("the preview line was not repainted");
             break;
         }
     }
     state.counters["actions"] = window.displayActionCount() - actionsBefore;
+    state.counters["page_repaints"] = pagePaints.paints - pagePaintsBefore;
     state.counters["page_px"] = gv::test::picture1(window)->surface().size().width();
     state.counters["preview_px"] = gv::test::picture3(window)->surface().size().width();
     if (gv::test::picture1(window)->surface().size().width() != pageWidth() ||

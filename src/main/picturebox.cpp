@@ -22,7 +22,25 @@ PictureBox::PictureBox(bool withBorder, QWidget *parent) : QFrame(parent)
     // which the collection page, repainted at every keystroke in the size box, would pay for.
     setAttribute(Qt::WA_OpaquePaintEvent);
     followSize();
-    connect(&m_surface, &DrawingSurface::changed, this, qOverload<>(&QWidget::update));
+    connect(&m_surface, &DrawingSurface::changed, this, &PictureBox::surfaceChanged);
+}
+
+void PictureBox::surfaceChanged()
+{
+    if (m_repaintCheckPending)
+        return;
+    m_repaintCheckPending = true;
+    // Decided once the drawing under way is done (the Display action clears the collection
+    // page and draws every sample again at each keystroke): a page drawn again just as it
+    // stands is not repainted.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_repaintCheckPending = false;
+            if (!m_surface.redrawnAsShown())
+                update();
+        },
+        Qt::QueuedConnection);
 }
 
 DrawingSurface &PictureBox::surface()

@@ -37,11 +37,13 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
+    void surfaceChanged();
     void followSize();
     void clipToParentBox();
 
     DrawingSurface m_surface;
     bool m_surfaceInUse = false; // until then the surface is not kept at the box's size
+    bool m_repaintCheckPending = false;
 };
 
 } // namespace gv

@@ -94,6 +94,22 @@ void turnWheel(QWidget *widget, QPoint pos, int notches)
     QApplication::instance()->notify(widget, &wheel);
 }
 
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(StoredSample)
@@ -122,6 +138,7 @@ private slots:
     void pickingScrollsTheFontListToTheFace();
     void clearAllInsideAPickIsHarmless();
     void displayActionsWithAFullCollectionKeepOneFont();
+    void keystrokesRepaintThePreviewNotAnUnchangedPage();
 };
 
 void TestCollectionView::cleanup()
@@ -642,6 +659,41 @@ void TestCollectionView::displayActionsWithAFullCollectionKeepOneFont()
         displaybutton(w)->click();
     QCOMPARE(liveFontCount(), 1);
     QVERIFY(test::hasInk(picture1(w)->surface().image(), 1750, 1850));
+}
+
+// Every keystroke in the size box runs the Display action, which clears the page and draws
+// every sample again: the preview line is repainted in its new size, the page, unchanged,
+// is not, and still shows its samples. A page that does change is repainted.
+void TestCollectionView::keystrokesRepaintThePreviewNotAnUnchangedPage()
+{
+    Fixture f;
+    MainWindow &w = f.window;
+    QVERIFY(f.show());
+    fillCollection(w, 12);
+    QLineEdit *size = fontsizebox(w)->lineEdit();
+    size->setFocus();
+    size->end(false);
+    QTest::qWait(50); // the paints of the window's first showing and of the filled page
+    const QImage page = picture1(w)->grab().toImage();
+    QVERIFY(test::hasInk(page, 0, page.height()));
+
+    PaintCounter previewPaints(picture3(w));
+    PaintCounter pagePaints(picture1(w));
+    const int actions = w.displayActionCount();
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_4, Qt::Key_Backspace, Qt::Key_8}) {
+        const int paints = previewPaints.paints;
+        QTest::keyClick(size, key);
+        QTRY_VERIFY(previewPaints.paints > paints);
+    }
+    QTest::qWait(50);
+    QCOMPARE(w.displayActionCount(), actions + 4);
+    QCOMPARE(fontsizebox(w)->currentText(), QStringLiteral("28"));
+    QCOMPARE(pagePaints.paints, 0);
+    QCOMPARE(picture1(w)->grab().toImage(), page);
+
+    // A sample more: the page changes and is repainted.
+    f.click(0);
+    QTRY_VERIFY(pagePaints.paints > 0);
 }
 
 QTEST_MAIN(TestCollectionView)

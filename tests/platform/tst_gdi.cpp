@@ -988,8 +988,9 @@ QByteArray familyWithOneMember()
 // A page that takes every way of drawing: small and large glyphs, glyphs kept as images
 // (scaled, slanted, emboldened) and glyphs too large to keep, underline and strikeout, lines
 // that overlap their neighbours, lines partly off the surface. After each line, look(line)
-// runs; the surface's whole image is returned at the end.
-QImage drawPage(DrawingSurface &surface, const std::function<void(int)> &look, int variant = 0)
+// runs; the surface's whole image is looked at and returned at the end, unless not asked for.
+QImage drawPage(DrawingSurface &surface, const std::function<void(int)> &look, int variant = 0,
+                bool lookAtTheEnd = true)
 {
     struct Line
     {
@@ -1033,7 +1034,7 @@ QImage drawPage(DrawingSurface &surface, const std::function<void(int)> &look, i
         DeleteObject(font);
         look(int(i));
     }
-    return surface.image();
+    return lookAtTheEnd ? surface.image() : QImage();
 }
 
 } // namespace
@@ -1127,14 +1128,17 @@ void TestGdi::redrawingAfterClearLooksAsDrawnAfresh()
     QVERIFY(!isBlank(expected));
 
     DrawingSurface surface(size);
-    drawPage(surface, [](int) {});
+    drawPage(
+        surface, [](int) {}, 0, lookedAtWholeBefore);
     if (!lookedAtWholeBefore)
         surface.image(QRect(0, 100, size.width(), 60)); // a window onto part of it
     for (int i = 0; i < clears; ++i)
         surface.clear();
-    // A page that is looked at only now, scrolled through in parts.
+    // A page that is looked at only now, scrolled through in parts; only a changed one needs
+    // repainting.
     drawPage(
-        surface, [](int) {}, variant);
+        surface, [](int) {}, variant, false);
+    QCOMPARE(surface.redrawnAsShown(), variant == 0);
     for (int top = 0; top < size.height(); top += 70)
         surface.image(QRect(0, top, size.width(), 70));
     QCOMPARE(differingPixels(surface.image(), expected), 0);

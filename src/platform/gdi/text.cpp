@@ -244,10 +244,15 @@ void DrawingSurface::owe(std::unique_ptr<OwedText> text)
     }
 }
 
-void DrawingSurface::settle() const
+bool DrawingSurface::redrawnAsShown() const
+{
+    return m_shown && settle();
+}
+
+bool DrawingSurface::settle() const
 {
     if (!m_shown)
-        return;
+        return false;
     // Lines that put the same pixels into the same place: the same glyphs of the same face
     // at the same size and styles, at the same positions.
     const auto drawAlike = [](const std::unique_ptr<OwedText> &a,
@@ -264,6 +269,7 @@ void DrawingSurface::settle() const
     if (same)
         m_drawing = std::move(*m_shown);
     m_shown.reset();
+    return same;
 }
 
 void DrawingSurface::drawOwed(const QRegion &area) const

@@ -63,6 +63,11 @@ public:
     // not be drawn yet. What a widget showing part of the surface paints.
     const QImage &image(const QRect &area) const;
 
+    // True when everything drawn since the last clear put back just the image that was
+    // there before it (a page drawn again unchanged): nothing needs repainting. Asked once
+    // the drawing is done; false after any other change.
+    bool redrawnAsShown() const;
+
     HFONT selectedFont() const { return m_font; }
     int textCharacterExtra() const { return m_charExtra; }
 
@@ -85,7 +90,9 @@ private:
         bool whole = true; // false once lines were let go: it cannot be compared any more
     };
     void owe(std::unique_ptr<OwedText> text);
-    void settle() const;
+    // Compares the drawing since a clear with what the image still holds; true when they
+    // are the same and the image stands.
+    bool settle() const;
     void drawOwed(const QRegion &area) const;
     void drawText(QPainter &painter, const OwedText &text, const QRect &clip) const;
 
