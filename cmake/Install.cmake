@@ -1,12 +1,14 @@
 # What `cmake --install` puts under the prefix, and the Debian package made from it
 # (`cpack -G DEB` in the build folder):
 #   bin/glyvarin, bin/fontview             the programs, side by side
+#   lib/<arch>/glyvarin/glyvarin-print.so  the print module, loaded at the first print
 #   share/glyvarin/glyvarin.hlp            the help file
 #   share/applications/*.desktop           menu entry; fontview for font files
 #   share/metainfo/*.metainfo.xml          software centres
 #   share/icons/hicolor/*/apps/glyvarin.*  the program icon
 #   share/mime/packages/glyvarin-fonts.xml the Windows bitmap font types
 install(TARGETS glyvarin fontview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS glyvarin-print LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/glyvarin)
 install(FILES ${PROJECT_SOURCE_DIR}/data/glyvarin.hlp
     DESTINATION ${CMAKE_INSTALL_DATADIR}/glyvarin)
 

@@ -5,9 +5,8 @@
 #include "platform/desktop/uiservices.h"
 #include "platform/print/pdfcheck.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QPrintDialog>
-#include <QPrinter>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -92,13 +91,15 @@ private:
     std::thread m_thread;
 };
 
-QtPrinter::QtPrinter(QPrinter &printer) : PagePrinter(printer), m_printer(printer) {}
+QtPrinter::QtPrinter(PrinterDevice &printer)
+    : PagePrinter(printer.paintDevice()), m_printer(printer)
+{}
 
 QtPrinter::~QtPrinter() = default;
 
 Err QtPrinter::beginOutput()
 {
-    if (m_printer.outputFormat() != QPrinter::PdfFormat)
+    if (!m_printer.printsToPdf())
         return Err::None;
 
     m_target = m_printer.outputFileName();
@@ -147,23 +148,14 @@ Err QtPrinter::finishOutput(bool painted)
     return m_pdf.commit();
 }
 
-QtPrintDialog::QtPrintDialog(QPrinter &printer, QWidget *parent)
+QtPrintDialog::QtPrintDialog(PrinterDevice &printer, QWidget *parent)
     : m_printer(printer), m_parent(parent)
 {}
 
 Err QtPrintDialog::showPrinter()
 {
-    QPrintDialog dialog(&m_printer, m_parent);
-    dialog.setObjectName(QStringLiteral("dialogcontrol2"));
-    QAbstractPrintDialog::PrintDialogOptions options = dialog.options();
-    options |= QAbstractPrintDialog::PrintToFile;
-    options.setFlag(QAbstractPrintDialog::PrintPageRange, !(flags & PrintFlags::NoPageNums));
-    options.setFlag(QAbstractPrintDialog::PrintCurrentPage, !(flags & PrintFlags::NoPageNums));
-    options.setFlag(QAbstractPrintDialog::PrintSelection, !(flags & PrintFlags::NoSelection));
-    dialog.setOptions(options);
-    m_printer.setPrintRange(QPrinter::AllPages);
-
-    if (dialog.exec() == QDialog::Accepted)
+    if (m_printer.choosePrinter(m_parent, !(flags & PrintFlags::NoPageNums),
+                                !(flags & PrintFlags::NoSelection)))
         return Err::None;
     return cancelError ? Err::Cancel : Err::None;
 }
@@ -172,21 +164,22 @@ DesktopPrinting::DesktopPrinting(QWidget *dialogParent) : m_dialogParent(dialogP
 
 DesktopPrinting::~DesktopPrinting() = default;
 
-QPrinter &DesktopPrinting::printer()
-{
-    // Made when first asked for: finding the system's printers can take a moment.
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        m_printer->setDocName(AppTitle);
-        m_printer->setCreator(AppTitle);
-    }
-    return *m_printer;
-}
-
 Err DesktopPrinting::print(const SampleTable &table, UiServices &ui)
 {
-    QtPrintDialog dialog(printer(), m_dialogParent);
-    QtPrinter printerObject(printer());
+    // Made when first asked for: the print support is loaded, and the system's printers
+    // found, only by the first print.
+    if (!m_printer) {
+        QString error;
+        m_printer =
+            loadPrinterDevice(m_module, QCoreApplication::applicationDirPath(), AppTitle, error);
+        if (!m_printer) {
+            ui.messageBox(QStringLiteral("Printing is not available: %1").arg(error),
+                          MsgStyle::OkExclamation, AppTitle);
+            return Err::PrinterError;
+        }
+    }
+    QtPrintDialog dialog(*m_printer, m_dialogParent);
+    QtPrinter printerObject(*m_printer);
     return printCollection(table, dialog, printerObject, ui);
 }
 

@@ -2,7 +2,8 @@
 # The installed programs as a user meets them, on a virtual X display: glyvarin started from
 # PATH opens File, External Fonts; closing that window saves its folder to
 # $XDG_CONFIG_HOME/glyvarin/glyvarin.ini (never into the program's folder); opened again,
-# it views a TrueType font through the installed fontview, which shows the font by name.
+# it views a TrueType font through the installed fontview, which shows the font by name;
+# Print shows the print dialog through the installed print module.
 #   check-installed.sh <prefix>      e.g. /usr for the Debian package, or a --prefix tree
 # Exit codes: 0 passed, 1 failed, 77 no Xvfb or xdotool (skip).
 set -euo pipefail
@@ -69,6 +70,17 @@ if [ "${1:-}" = "--inside" ]; then
     [ -f "$XDG_RUNTIME_DIR/glyvarin/Testfont.fon" ] || fail "no resource file in $XDG_RUNTIME_DIR/glyvarin"
     [ ! -e "$prefix/bin/Testfont.fon" ] || fail "the resource file was written into $prefix/bin"
     echo "ok   $viewer_exe shows \"$(xdotool getwindowname "$viewer")\""
+
+    # Print loads the installed print module, found from the program's folder, and shows
+    # the print dialog; Escape closes it unprinted.
+    glyvarin_pid=${pids[0]}
+    keys "$main" ctrl+p
+    dialog=$(wait_window "^Print\$" "$glyvarin_pid") || fail "Print showed no print dialog; glyvarin said: $(cat "$work/glyvarin.log")"
+    module=$(grep -o "$prefix/lib[^ ]*/glyvarin/glyvarin-print.so" "/proc/$glyvarin_pid/maps" | head -n 1)
+    [ -n "$module" ] || fail "the print module glyvarin uses is not the installed one: $(grep -o '[^ ]*glyvarin-print[^ ]*' "/proc/$glyvarin_pid/maps" | head -n 1)"
+    keys "$dialog" Escape
+    wait_gone "^Print\$" || fail "Escape left the print dialog open"
+    echo "ok   Print shows the print dialog through $module"
     exit 0
 fi
 

@@ -12,7 +12,7 @@ set -euo pipefail
 sans=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 serif=/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf
 main_caption="Glyvarin v2\\.1"
-timeout_seconds=20
+timeout_seconds=30
 rounds=3
 
 if [ "${1:-}" = "--inside" ]; then

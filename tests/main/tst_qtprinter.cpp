@@ -1,3 +1,4 @@
+#include "main/printsupport/qtprinterdevice.h"
 #include "main/qtprinter.h"
 
 #include "collection/collectionpage.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -53,6 +55,7 @@ private slots:
     void pdfModeFollowsUmaskOrOldFile();
     void qtDialogKeepsThePdfPrinter();
     void printMenuPrintsTheWindowsCollection();
+    void printModuleLoadsFromTheProgramFolderOnly();
 };
 
 namespace {
@@ -150,7 +153,8 @@ void TestQtPrinter::printsThreeFacesToPdf()
 
     ScriptedPrintDialog dialog;
     ScriptedUiServices ui;
-    QtPrinter printer(qprinter);
+    QtPrinterDevice device(qprinter);
+    QtPrinter printer(device);
     QCOMPARE(printCollection(table, dialog, printer, ui), Err::None);
     QVERIFY(QFile::exists(file));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"collection.pdf"});
@@ -290,7 +294,8 @@ void TestQtPrinter::longCollectionFlowsOntoNewPages()
 
     ScriptedPrintDialog dialog;
     ScriptedUiServices ui;
-    QtPrinter printer(qprinter);
+    QtPrinterDevice device(qprinter);
+    QtPrinter printer(device);
     QCOMPARE(printCollection(table, dialog, printer, ui), Err::None);
 
     QString info;
@@ -362,7 +367,8 @@ void TestQtPrinter::failedPrintLeavesNoDocument()
     ScriptedPrintDialog dialog;
     ScriptedUiServices ui;
     {
-        QtPrinter printer(qprinter);
+        QtPrinterDevice device(qprinter);
+        QtPrinter printer(device);
         QCOMPARE(printCollection(table, dialog, printer, ui), Err::TypeMismatch);
     }
     const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
@@ -380,7 +386,8 @@ void TestQtPrinter::failedPrintLeavesNoDocument()
 void TestQtPrinter::qtDialogKeepsThePdfPrinter()
 {
     QPrinter qprinter(QPrinter::HighResolution);
-    QtPrintDialog dialog(qprinter, nullptr);
+    QtPrinterDevice device(qprinter);
+    QtPrintDialog dialog(device, nullptr);
     dialog.cancelError = true;
     dialog.flags = PrintCommandFlags;
 
@@ -490,7 +497,8 @@ void TestQtPrinter::pdfOnFullDiskKeepsOldFile()
     QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     Err result = Err::None;
     {
-        QtPrinter printer(qprinter);
+        QtPrinterDevice device(qprinter);
+        QtPrinter printer(device);
         result = printCollection(table, dialog, printer, ui);
     }
     QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
@@ -503,7 +511,8 @@ void TestQtPrinter::pdfOnFullDiskKeepsOldFile()
     QCOMPARE(qprinter.outputFileName(), file);
 
     // With room again the same printer prints whole documents again.
-    QtPrinter printer(qprinter);
+    QtPrinterDevice device(qprinter);
+    QtPrinter printer(device);
     QCOMPARE(printCollection(table, dialog, printer, ui), Err::None);
     QVERIFY(QFileInfo(file).size() > 1000);
 }
@@ -524,7 +533,8 @@ void TestQtPrinter::pdfModeFollowsUmaskOrOldFile()
         addSample(table, 0, "DejaVu Sans", "14", "Sans sample one");
         ScriptedPrintDialog dialog;
         ScriptedUiServices ui;
-        QtPrinter printer(qprinter);
+        QtPrinterDevice device(qprinter);
+        QtPrinter printer(device);
         return printCollection(table, dialog, printer, ui);
     };
     const mode_t oldMask = ::umask(077);
@@ -538,6 +548,31 @@ void TestQtPrinter::pdfModeFollowsUmaskOrOldFile()
     QVERIFY(::chmod(QFile::encodeName(existing).constData(), 0640) == 0);
     QCOMPARE(print(existing), Err::None);
     QCOMPARE(modeOf(existing), 0640u);
+}
+
+// The print module is loaded from the program's folder (or the installed library folder
+// found from it) and nowhere else; a folder without it gives a reason, not a crash.
+void TestQtPrinter::printModuleLoadsFromTheProgramFolderOnly()
+{
+    QTemporaryDir empty;
+    QVERIFY(empty.isValid());
+    QLibrary none;
+    QString error;
+    QVERIFY(!loadPrinterDevice(none, empty.path(), AppTitle, error));
+    QVERIFY(!error.isEmpty());
+    QVERIFY(!none.isLoaded());
+
+    QLibrary module;
+    error.clear();
+    const std::unique_ptr<PrinterDevice> device =
+        loadPrinterDevice(module, QStringLiteral(GLYVARIN_BIN_DIR), AppTitle, error);
+    QVERIFY2(device, qPrintable(error));
+    QVERIFY(module.isLoaded());
+    // A file name ending in .pdf makes it a PDF printer.
+    QTemporaryDir dir;
+    device->setOutputFileName(dir.filePath(QStringLiteral("module.pdf")));
+    QVERIFY(device->printsToPdf());
+    QCOMPARE(device->outputFileName(), dir.filePath(QStringLiteral("module.pdf")));
 }
 
 QTEST_MAIN(TestQtPrinter)
