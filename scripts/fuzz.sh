@@ -32,7 +32,9 @@ run_target() {
         fuzz_fontview_*) limits=(-max_len=65536) ;;
     esac
     local result=0
-    ASAN_OPTIONS=suppressions=$PWD/tests/asan.supp QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -timeout=10 \
+    # The tests' suppressions: fontconfig's own faults, not ours (tests/*.supp say which).
+    ASAN_OPTIONS=suppressions=$PWD/tests/asan.supp LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp \
+        QT_QPA_PLATFORM=offscreen "$target" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 "${limits[@]}" -artifact_prefix="$build/findings/$name-" \
         -print_final_stats=1 "$work" "$seeds" >"$build/findings/$name.log" 2>&1 || result=$?
     echo "$result" >"$build/findings/$name.status"
