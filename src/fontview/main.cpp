@@ -11,6 +11,7 @@
 #include "fontview/viewerwindow.h"
 #include "platform/desktop/programicon.h"
 #include "platform/desktop/programstarter.h"
+#include "platform/gdi/fontmapper.h"
 
 #include <QApplication>
 
@@ -18,6 +19,9 @@
 
 int main(int argc, char **argv)
 {
+    // fontconfig's configuration loads on a thread of its own while the file is read and the
+    // toolkit starts.
+    gv::fontmapper::loadConfigurationAhead();
     const gv::ViewerArgs args =
         gv::parseViewerArgs(argc, argv, std::getenv(gv::WindowStyleVariable));
     ::unsetenv(gv::WindowStyleVariable); // meant for this program, not for what it starts
@@ -39,6 +43,8 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("fontview"));
     QApplication::setWindowIcon(gv::programIcon());
 
+    // The window's text is the toolkit's first.
+    gv::fontmapper::awaitConfiguration();
     gv::ViewerWindow window(std::move(load));
     if (args.windowStyle == gv::WindowStyle::Maximized)
         window.showMaximized();

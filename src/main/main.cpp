@@ -6,6 +6,7 @@
 #include "platform/desktop/programicon.h"
 #include "platform/desktop/programpaths.h"
 #include "platform/desktop/programstarter.h"
+#include "platform/gdi/fontmapper.h"
 
 #include <QApplication>
 
@@ -13,6 +14,9 @@
 // main window.
 int main(int argc, char *argv[])
 {
+    // fontconfig's configuration loads, and the font list is read, on a thread of their own
+    // while the toolkit starts and the window is made.
+    gv::fontmapper::readAhead();
     QApplication app(argc, argv);
     // Docks and task bars match the windows to glyvarin.desktop; every window, dialogs
     // included, carries the program's icon.

@@ -93,7 +93,8 @@ MainWindow::MainWindow(const ProgramServices &services, QWidget *parent)
     : QMainWindow(parent), m_paths(services.paths), m_ui(services.ui), m_starter(services.starter),
       m_externalFonts(services.externalFonts), m_endProgram([] { QCoreApplication::exit(0); })
 {
-    // The font list is read while the window is made; Load fills it in.
+    // The font list is read while the window is made (main() starts it first of all); Load
+    // fills it in.
     fontmapper::readAhead();
     setObjectName(QStringLiteral("fontf"));
     // A single fixed border: no maximize button, and the size never changes by hand.
@@ -104,6 +105,8 @@ MainWindow::MainWindow(const ProgramServices &services, QWidget *parent)
     // icon of its own shows the application's): its images are then read only once.
     if (QApplication::windowIcon().isNull())
         setWindowIcon(programIcon());
+    // The controls' text is the toolkit's first: fontconfig's configuration must be loaded.
+    fontmapper::awaitConfiguration();
     buildControls();
     m_printing = std::make_unique<DesktopPrinting>(this);
     m_dialogcontrol = std::make_unique<QtFileDialog>(this);

@@ -680,8 +680,9 @@ void TestGdi::fontListIsWindowsFamilies()
     }
 }
 
-// Read ahead on a thread of its own, the list and the default face are those read when
-// first needed; a list dropped while it is being read is read anew.
+// Read ahead on a thread of its own (fontconfig's configuration loaded there first), the
+// list and the default face are those read when first needed; a list dropped while it is
+// being read is read anew.
 void TestGdi::fontListReadAheadIsTheSame()
 {
     fontmapper::invalidate();
@@ -692,6 +693,10 @@ void TestGdi::fontListReadAheadIsTheSame()
     fontmapper::invalidate();
     fontmapper::readAhead();
     fontmapper::readAhead(); // once is enough
+    // The toolkit's first text waits for the configuration the read-ahead loads, as often
+    // as it asks.
+    fontmapper::awaitConfiguration();
+    fontmapper::awaitConfiguration();
     QCOMPARE(fontmapper::families(), direct);
     QCOMPARE(fontmapper::resolveFamily(QString(), false), defaultFamily);
     QCOMPARE(fontmapper::resolveFamily(QStringLiteral("dejavu sans"), false),

@@ -198,6 +198,13 @@ std::future<Database> &readingAhead()
     return reading;
 }
 
+// Ready once fontconfig's configuration, loaded ahead, is loaded.
+std::shared_future<void> &configurationLoaded()
+{
+    static std::shared_future<void> loaded;
+    return loaded;
+}
+
 Database &ready()
 {
     Database &db = database();
@@ -478,19 +485,33 @@ std::optional<FontChoice> choose(const QString &familyName, int weight, bool ita
     return choice;
 }
 
+void loadConfigurationAhead()
+{
+    if (!configurationLoaded().valid())
+        configurationLoaded() = std::async(std::launch::async, [] { FcInit(); }).share();
+}
+
 void readAhead()
 {
     if (database().built || readingAhead().valid())
         return;
-    // fontconfig's configuration is loaded here, where the toolkit would load it for its
-    // first text: the list is then read beside the toolkit's own reading of it.
-    FcInit();
-    readingAhead() = std::async(std::launch::async, [] {
+    loadConfigurationAhead();
+    readingAhead() = std::async(std::launch::async, [loaded = configurationLoaded()] {
+        loaded.wait();
         Database db;
         build(db);
         defaultFamily(db);
         return db;
     });
+}
+
+void awaitConfiguration()
+{
+    // Two loads at once would both run to the end: fontconfig keeps one and drops the other.
+    if (configurationLoaded().valid())
+        configurationLoaded().wait();
+    else
+        FcInit();
 }
 
 void invalidate()

@@ -83,10 +83,20 @@ QString resolveFamily(const QString &name, bool nameFillsRecord);
 // an italic flag select, loaded; nullopt when the family has no member that loads.
 std::optional<FontChoice> choose(const QString &family, int weight, bool italic);
 
-// Starts reading fontconfig's list on a thread of its own, after loading fontconfig's
-// configuration here: called before the toolkit's first text, the list is read while the
-// toolkit reads its own, and the mapper's first use waits for it. Does nothing when the list
-// is read already or being read.
+// Starts loading fontconfig's configuration on a thread of its own: called first thing, the
+// configuration (the longest single task of a start-up) loads while the toolkit connects to
+// the display. Does nothing when it is loading or loaded already. May be called before the
+// application object exists.
+void loadConfigurationAhead();
+
+// Returns once fontconfig's configuration is loaded: the one loading ahead, or loaded here.
+// Called before the toolkit's first text, so that the toolkit does not load it a second time
+// at the same moment.
+void awaitConfiguration();
+
+// Loads the configuration ahead, then reads fontconfig's list on a thread of its own while
+// the toolkit reads its own; the mapper's first use waits for it. Does nothing when the list
+// is read already or being read. May be called before the application object exists.
 void readAhead();
 
 // Drops everything read so far; the next use reads fontconfig's list anew.
