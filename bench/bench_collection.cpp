@@ -25,6 +25,7 @@
 #include "platform/print/pageprinter.h"
 #include "platform/print/printdialog.h"
 #include "support/mainwindowcontrols.h"
+#include "support/paintcounter.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -133,21 +134,6 @@ void BM_DisplayActionFullCollection(benchmark::State &state)
 }
 BENCHMARK(BM_DisplayActionFullCollection)->Unit(benchmark::kMillisecond);
 
-// Counts the paints of the two picture boxes.
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void BM_KeystrokeToRepaint(benchmark::State &state)
 {
     if (QGuiApplication::primaryScreen()->size() != QSize(ScreenWidth, ScreenHeight)) {
@@ -172,10 +158,8 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
     window.sampleTable() = fullTable(faces);
     list->setCurrentRow(0); // draws the preview and the page once
 
-    PaintCounter previewPaints;
-    PaintCounter pagePaints;
-    gv::test::picture3(window)->installEventFilter(&previewPaints);
-    gv::test::picture1(window)->installEventFilter(&pagePaints);
+    gv::test::PaintCounter previewPaints(gv::test::picture3(window));
+    gv::test::PaintCounter pagePaints(gv::test::picture1(window));
     QLineEdit *sizebox = gv::test::fontsizebox(window)->lineEdit();
     sizebox->setFocus();
     sizebox->end(false);

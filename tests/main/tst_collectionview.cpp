@@ -8,6 +8,7 @@
 #include "platform/gdi/fonts.h"
 #include "support/ink.h"
 #include "support/mainwindowfixture.h"
+#include "support/paintcounter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -93,22 +94,6 @@ void turnWheel(QWidget *widget, QPoint pos, int notches)
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     QApplication::instance()->notify(widget, &wheel);
 }
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
 
 } // namespace
 
