@@ -108,7 +108,7 @@ MainWindow::MainWindow(const ProgramServices &services, QWidget *parent)
     // The controls' text is the toolkit's first: fontconfig's configuration must be loaded.
     fontmapper::awaitConfiguration();
     buildControls();
-    m_printing = std::make_unique<DesktopPrinting>(this);
+    m_printing = std::make_unique<DesktopPrinting>(this, QCoreApplication::applicationDirPath());
     m_dialogcontrol = std::make_unique<QtFileDialog>(this);
     buildMenus();
     setTabOrderOfControls();

@@ -5,7 +5,6 @@
 #include "platform/desktop/uiservices.h"
 #include "platform/print/pdfcheck.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <fcntl.h>
@@ -14,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <thread>
+#include <utility>
 
 namespace gv {
 
@@ -160,7 +160,9 @@ Err QtPrintDialog::showPrinter()
     return cancelError ? Err::Cancel : Err::None;
 }
 
-DesktopPrinting::DesktopPrinting(QWidget *dialogParent) : m_dialogParent(dialogParent) {}
+DesktopPrinting::DesktopPrinting(QWidget *dialogParent, QString moduleFolder)
+    : m_dialogParent(dialogParent), m_moduleFolder(std::move(moduleFolder))
+{}
 
 DesktopPrinting::~DesktopPrinting() = default;
 
@@ -170,8 +172,7 @@ Err DesktopPrinting::print(const SampleTable &table, UiServices &ui)
     // found, only by the first print.
     if (!m_printer) {
         QString error;
-        m_printer =
-            loadPrinterDevice(m_module, QCoreApplication::applicationDirPath(), AppTitle, error);
+        m_printer = loadPrinterDevice(m_module, m_moduleFolder, AppTitle, error);
         if (!m_printer) {
             ui.messageBox(QStringLiteral("Printing is not available: %1").arg(error),
                           MsgStyle::OkExclamation, AppTitle);

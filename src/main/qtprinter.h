@@ -64,7 +64,8 @@ private:
 class DesktopPrinting
 {
 public:
-    explicit DesktopPrinting(QWidget *dialogParent);
+    // The print module is looked for from moduleFolder: the program's own folder.
+    DesktopPrinting(QWidget *dialogParent, QString moduleFolder);
     ~DesktopPrinting();
 
     // Runs the print command on the table: Err::None when the document was handed over, else the
@@ -74,6 +75,7 @@ public:
 
 private:
     QWidget *m_dialogParent;
+    QString m_moduleFolder;
     QLibrary m_module; // before the device: it outlives it
     std::unique_ptr<PrinterDevice> m_printer;
 };

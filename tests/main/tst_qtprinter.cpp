@@ -573,6 +573,16 @@ void TestQtPrinter::printModuleLoadsFromTheProgramFolderOnly()
     device->setOutputFileName(dir.filePath(QStringLiteral("module.pdf")));
     QVERIFY(device->printsToPdf());
     QCOMPARE(device->outputFileName(), dir.filePath(QStringLiteral("module.pdf")));
+
+    // The print command without its module says so, and prints nothing.
+    DesktopPrinting printing(nullptr, empty.path());
+    SampleTable table;
+    addSample(table, 0, "DejaVu Sans", "12", "Not printed");
+    ScriptedUiServices ui;
+    QCOMPARE(printing.print(table, ui), Err::PrinterError);
+    QCOMPARE(ui.messages.size(), std::size_t(1));
+    QVERIFY(ui.messages[0].prompt.startsWith(QStringLiteral("Printing is not available: ")));
+    QCOMPARE(ui.messages[0].style, MsgStyle::OkExclamation);
 }
 
 QTEST_MAIN(TestQtPrinter)
