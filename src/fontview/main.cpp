@@ -16,6 +16,7 @@
 #include <QApplication>
 
 #include <cstdlib>
+#include <future>
 
 int main(int argc, char **argv)
 {
@@ -29,10 +30,14 @@ int main(int argc, char **argv)
     const QByteArray handedResource(handed ? handed : "");
     ::unsetenv(gv::FontResourceVariable);
 
-    // Read the file before the toolkit starts: a shared resource file can be replaced by the
-    // next viewing soon after this program was started on it.
-    gv::FontLoad load = args.path ? gv::loadFontFile(*args.path, handedResource)
-                                  : gv::FontLoad(QStringLiteral("No font file was given."));
+    // Read the file before the toolkit starts (a shared resource file can be replaced by the
+    // next viewing soon after this program was started on it), on a thread of its own while
+    // the toolkit connects to the display.
+    std::future<gv::FontLoad> loading =
+        std::async(std::launch::async, [path = args.path, handedResource] {
+            return path ? gv::loadFontFile(*path, handedResource)
+                        : gv::FontLoad(QStringLiteral("No font file was given."));
+        });
 
     char programName[] = "fontview";
     int qtArgc = 1;
@@ -45,7 +50,7 @@ int main(int argc, char **argv)
 
     // The window's text is the toolkit's first.
     gv::fontmapper::awaitConfiguration();
-    gv::ViewerWindow window(std::move(load));
+    gv::ViewerWindow window(loading.get());
     if (args.windowStyle == gv::WindowStyle::Maximized)
         window.showMaximized();
     else
