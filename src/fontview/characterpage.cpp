@@ -1,6 +1,7 @@
 #include "characterpage.h"
 
 #include "facechooser.h"
+#include "fontsheet.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -195,10 +196,7 @@ CharacterPage::CharacterPage(const FontDocument &document, QWidget *parent)
     m_large->setFrameShape(QFrame::StyledPanel);
     side->addWidget(m_large);
     m_code = factLabel(QStringLiteral("CharacterCode"), this);
-    QFont big = m_code->font();
-    big.setPointSizeF(big.pointSizeF() * 1.4);
-    big.setBold(true);
-    m_code->setFont(big);
+    m_code->setFont(headingFont(m_code->font()));
     m_name = factLabel(QStringLiteral("CharacterName"), this);
     m_byte = factLabel(QStringLiteral("CharacterByte"), this);
     side->addWidget(m_code);

@@ -30,6 +30,14 @@ QString strikeSizes(const QList<Strike> &strikes)
 
 } // namespace
 
+QFont headingFont(const QFont &base)
+{
+    QFont heading = base;
+    heading.setBold(true);
+    heading.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() * 1.4 : 12);
+    return heading;
+}
+
 QString pointsLabel(double points)
 {
     return QStringLiteral("%1 pt").arg(QString::number(points, 'g', 3));
@@ -103,13 +111,11 @@ std::optional<RenderedText> LinesAhead::take(int face, const FaceSize &size, con
 
 FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labelFont,
                      int bitmapZoom, std::shared_ptr<LinesAhead> ahead)
-    : m_document(document), m_labelFont(labelFont), m_headingFont(labelFont),
+    : m_document(document), m_labelFont(labelFont), m_headingFont(headingFont(labelFont)),
       m_bitmapZoom(std::clamp(bitmapZoom, 1, 3)), m_ahead(std::move(ahead))
 {
     if (dpi <= 0)
         dpi = 96;
-    m_headingFont.setBold(true);
-    m_headingFont.setPointSizeF(labelFont.pointSizeF() > 0 ? labelFont.pointSizeF() * 1.25 : 12);
     const QFontMetrics labelMetrics(m_labelFont);
     const QFontMetrics headingMetrics(m_headingFont);
     m_textLeft = Margin + labelMetrics.horizontalAdvance(QStringLiteral("000 pt")) + Margin;

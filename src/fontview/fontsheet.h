@@ -26,6 +26,11 @@ inline const QString CharacterLines[] = {
 inline const QString SampleSentence =
     QStringLiteral("The quick brown fox jumps over the lazy dog.");
 
+// The viewer's one heading font, bold and larger than base: the family name above the pages,
+// the page's face headings and the character page's code share it, so that the toolkit
+// loads one bold face at one size for all of them.
+QFont headingFont(const QFont &base);
+
 // The size a waterfall line is labelled with, alike for every kind of face: "12 pt".
 QString pointsLabel(double points);
 

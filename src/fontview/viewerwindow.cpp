@@ -40,6 +40,10 @@ public:
     SheetWidget(const FontSheet *sheet, QWidget *parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
+        // The page takes the keyboard first: the arrow and page keys it leaves alone scroll
+        // it (the scroll area around it handles them).
+        setFocusPolicy(Qt::StrongFocus);
+        setAccessibleName(QStringLiteral("Samples"));
         setSheet(sheet);
     }
     void setSheet(const FontSheet *sheet)
@@ -55,12 +59,29 @@ protected:
         QPainter painter(this);
         m_sheet->paint(painter, event->rect());
     }
+    // The page looks the same with and without the focus; the toolkit's default would
+    // repaint all of it whenever the focus comes or goes (the first time when the window
+    // is activated, just after its first painting).
+    void focusInEvent(QFocusEvent *) override {}
+    void focusOutEvent(QFocusEvent *) override {}
 
 private:
     const FontSheet *m_sheet = nullptr;
 };
 
 namespace {
+
+// The scroll area around the page of samples. The toolkit's scroll area brings the child
+// that had the focus into view whenever the focus moves on from it; the page is larger than
+// the view, and would be scrolled to its middle each time the focus leaves it.
+class SamplesArea : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
 
 // A label whose text can be selected with the mouse, as the toolkit's selectable labels are.
 // The toolkit gives such a label (and any label that can take the focus) a text document of
@@ -210,8 +231,8 @@ void ViewerWindow::present(FontLoad load)
         // The first face's samples are drawn meanwhile, as far as a window on this screen
         // can show them.
         const QScreen *shown = screen();
-        auto ahead = std::make_shared<LinesAhead>(m_document->data(), logicalDpiY(),
-                                                  shown ? shown->availableGeometry().width() : 4096);
+        auto ahead = std::make_shared<LinesAhead>(
+            m_document->data(), logicalDpiY(), shown ? shown->availableGeometry().width() : 4096);
         buildFontView(m_content, layout, std::move(ahead));
         // fontconfig's list of installed fonts is read while the window is shown (the toolkit
         // has loaded fontconfig's configuration by now), and the answer shown once it is up.
@@ -237,10 +258,7 @@ void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
     auto *header = new QVBoxLayout(m_header);
     header->setContentsMargins(0, 0, 0, 0);
     auto *family = valueLabel(QStringLiteral("Family"), info.family, m_header);
-    QFont big = family->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    big.setBold(true);
-    family->setFont(big);
+    family->setFont(headingFont(family->font()));
     header->addWidget(family);
 
     auto *form = new QFormLayout;
@@ -294,17 +312,22 @@ void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
     m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, ahead);
     m_pages = new QTabWidget(content);
     m_pages->setObjectName(QStringLiteral("Pages"));
-    m_samples = new QScrollArea(m_pages);
+    // Tabs over the page, without a frame around it: the page's own frame is enough, and
+    // the toolkit's frame around a page this large costs a millisecond to paint.
+    m_pages->setDocumentMode(true);
+    m_samples = new SamplesArea(m_pages);
     m_samples->setObjectName(QStringLiteral("Samples"));
     m_samples->setBackgroundRole(QPalette::Base);
     m_sheetWidget = new SheetWidget(m_sheet.get(), m_samples);
     m_samples->setWidget(m_sheetWidget);
+    m_samples->setFocusPolicy(Qt::NoFocus); // the page inside takes it
     m_pages->addTab(m_samples, QStringLiteral("&Samples"));
     // The other pages are made when first shown: most viewings never look at them.
     m_pages->addTab(new QWidget(m_pages), QStringLiteral("&Characters"));
     m_pages->addTab(new QWidget(m_pages), QStringLiteral("&Details"));
     connect(m_pages, &QTabWidget::currentChanged, this, [this](int index) { buildPage(index); });
     layout->addWidget(m_pages, 1);
+    m_sheetWidget->setFocus();
 }
 
 QWidget *ViewerWindow::buildPage(int index)
@@ -373,12 +396,12 @@ QSize ViewerWindow::wantedSize() const
     const QMargins margins = m_layout->contentsMargins();
     const int frame = 2 * m_samples->frameWidth();
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    const int tabFrame = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8;
     const int tabBar = m_pages->tabBar()->sizeHint().height();
+    // The tabs, in document mode, put no frame of their own around the page.
     const int width =
-        m_sheet->size().width() + frame + scrollBar + tabFrame + margins.left() + margins.right();
+        m_sheet->size().width() + frame + scrollBar + margins.left() + margins.right();
     const int height = m_header->sizeHint().height() + m_layout->spacing() + tabBar +
-                       m_sheet->size().height() + frame + scrollBar + tabFrame + margins.top() +
+                       m_sheet->size().height() + frame + scrollBar + margins.top() +
                        margins.bottom();
     return QSize(std::max(width, m_header->sizeHint().width()), height);
 }

@@ -1,6 +1,7 @@
 // The viewer's window: what it says about a font, the message for a file it cannot show,
 // the Install button and the installed state, its size on the screen, the Characters and
-// Details pages, zooming bitmap faces, and opening another file.
+// Details pages, zooming bitmap faces, opening another file, and the page of samples as the
+// keyboard's first stop.
 
 #include "fontview/characterpage.h"
 #include "fontview/detailspage.h"
@@ -8,9 +9,11 @@
 #include "platform/fontfile/fontresource.h"
 
 #include "../support/fontfixtures.h"
+#include "../support/paintcounter.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -60,6 +63,7 @@ private slots:
     void opensAnotherFile();
     void dropsAFile();
     void escapeCloses();
+    void thePageOfSamplesTakesTheKeyboard();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -479,6 +483,56 @@ void TestViewerWindow::escapeCloses()
         QTest::keySequence(&window, keys);
         QVERIFY(!window.isVisible());
     }
+}
+
+void TestViewerWindow::thePageOfSamplesTakesTheKeyboard()
+{
+    // A font that is not installed (a copy with other bytes at its end), so that the Install
+    // button could take the focus too.
+    const QString copy = m_dir->filePath("copy.ttf");
+    {
+        QFile from(fixtures::DejaVuSans);
+        QFile to(copy);
+        QVERIFY(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
+        QVERIFY(to.write(from.readAll() + QByteArray(4, '\0')) > 0);
+    }
+    ViewerWindow window(loadFontFile(copy));
+    auto *samples = window.findChild<QScrollArea *>("Samples");
+    QVERIFY(samples && samples->widget());
+    QWidget *page = samples->widget();
+    QCOMPARE(page->accessibleName(), QStringLiteral("Samples"));
+    gv::test::PaintCounter pagePaints(page);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(window.findChild<QPushButton *>("Install")->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), page);
+
+    // The page looks the same with the focus or without: coming and going, the focus neither
+    // repaints it nor scrolls it.
+    QTRY_VERIFY(pagePaints.paints > 0);
+    QTest::qWait(50);
+    pagePaints.paints = 0;
+    QTest::keyClick(page, Qt::Key_Tab);
+    QVERIFY(QApplication::focusWidget() != page);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), page);
+    QTest::qWait(50);
+    QCOMPARE(pagePaints.paints, 0);
+    QCOMPARE(samples->verticalScrollBar()->value(), 0);
+    QCOMPARE(samples->horizontalScrollBar()->value(), 0);
+
+    // The keys the page leaves alone scroll it.
+    QTest::keyClick(page, Qt::Key_PageDown);
+    QVERIFY(samples->verticalScrollBar()->value() > 0);
+    QTest::keyClick(page, Qt::Key_Right);
+    QVERIFY(samples->horizontalScrollBar()->value() > 0);
+
+    // Another file's page takes the keyboard in turn.
+    window.setFileChooser([](QWidget *) { return QString(fixtures::WineCourier); });
+    QTest::keyClick(page, Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
+    QCOMPARE(QApplication::focusWidget(), window.findChild<QScrollArea *>("Samples")->widget());
 }
 
 QTEST_MAIN(TestViewerWindow)
