@@ -3,7 +3,8 @@
 # by X events (bench/window_timer.cpp: MapNotify, then DAMAGE until the screen has been quiet),
 # on an Xvfb display of their own at 1280x1024. The programs take turns run by run, so each
 # sees the same load; every start gets a fresh, empty home folder, as a new user's. Prints each
-# run, then per program the medians and the ratios of the medians to the first program's.
+# run, then per program the medians and the ratios of the medians to the first program's, and
+# for the pairs in RATIOS also the median of the ratios run by run.
 #
 #     bench/time-to-window.sh RUNS LABEL=COMMAND [LABEL=COMMAND ...]
 #
@@ -67,6 +68,7 @@ awk -v names="${labels[*]}" -v ratios="${RATIOS:-}" '
     {
         map[$1] = map[$1] " " $3; paint[$1] = paint[$1] " " $5; rss[$1] = rss[$1] " " $7
         cpu[$1] = cpu[$1] " " $9; n[$1]++
+        painted_in_run[$1, n[$1]] = $5
     }
     END {
         split(names, label, " ")
@@ -83,7 +85,12 @@ awk -v names="${labels[*]}" -v ratios="${RATIOS:-}" '
         for (k = 1; k <= n_pairs; k++) {
             split(pair[k], side, "/")
             a = index_of[side[1]]; b = index_of[side[2]]
-            printf "%-22s painted %.2fx, mapped %.2fx, CPU %.2fx, RSS %.2fx\n", pair[k] ":",
-                q[a] / q[b], m[a] / m[b], c[a] / c[b], r[a] / r[b]
+            # The same ratio run by run (the two started one after the other), whose median
+            # moves less with the load of the machine than the ratio of the medians.
+            per_run = ""
+            for (i = 1; i <= n[a] && i <= n[b]; i++)
+                per_run = per_run " " painted_in_run[a, i] / painted_in_run[b, i]
+            printf "%-22s painted %.2fx (run by run %.2fx), mapped %.2fx, CPU %.2fx, RSS %.2fx\n",
+                pair[k] ":", q[a] / q[b], median(per_run), m[a] / m[b], c[a] / c[b], r[a] / r[b]
         }
     }' "$scratch/results"
