@@ -528,6 +528,14 @@ void TestViewerWindow::thePageOfSamplesTakesTheKeyboard()
     QTest::keyClick(page, Qt::Key_Right);
     QVERIFY(samples->horizontalScrollBar()->value() > 0);
 
+    // The tabs' letters choose the pages.
+    auto *pages = window.findChild<QTabWidget *>("Pages");
+    QTest::keyClick(page, Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(pages->currentIndex(), 2);
+    QTest::keyClick(pages->currentWidget(), Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(pages->currentIndex(), 0);
+    page->setFocus();
+
     // Another file's page takes the keyboard in turn.
     window.setFileChooser([](QWidget *) { return QString(fixtures::WineCourier); });
     QTest::keyClick(page, Qt::Key_O, Qt::ControlModifier);
