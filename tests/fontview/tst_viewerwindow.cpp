@@ -511,7 +511,10 @@ void TestViewerWindow::thePageOfSamplesTakesTheKeyboard()
     // The page looks the same with the focus or without: coming and going, the focus neither
     // repaints it nor scrolls it.
     QTRY_VERIFY(pagePaints.paints > 0);
-    QTest::qWait(50);
+    for (int seen = -1; seen != pagePaints.paints;) {
+        seen = pagePaints.paints; // until the first paintings are over
+        QTest::qWait(100);
+    }
     pagePaints.paints = 0;
     QTest::keyClick(page, Qt::Key_Tab);
     QVERIFY(QApplication::focusWidget() != page);
