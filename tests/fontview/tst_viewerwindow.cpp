@@ -13,7 +13,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -490,12 +489,8 @@ void TestViewerWindow::thePageOfSamplesTakesTheKeyboard()
     // A font that is not installed (a copy with other bytes at its end), so that the Install
     // button could take the focus too.
     const QString copy = m_dir->filePath("copy.ttf");
-    {
-        QFile from(fixtures::DejaVuSans);
-        QFile to(copy);
-        QVERIFY(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
-        QVERIFY(to.write(from.readAll() + QByteArray(4, '\0')) > 0);
-    }
+    QVERIFY(
+        fixtures::writeAll(copy, fixtures::readAll(fixtures::DejaVuSans) + QByteArray(4, '\0')));
     ViewerWindow window(loadFontFile(copy));
     auto *samples = window.findChild<QScrollArea *>("Samples");
     QVERIFY(samples && samples->widget());
