@@ -6,7 +6,6 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
-#include <cstring>
 #include <map>
 #include <optional>
 #include <vector>
@@ -243,25 +242,24 @@ RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<
     }
     const int width = right - left;
     const int height = bottom - top;
+    // Black with the coverage as alpha: a quarter of the memory that colour pixels take, for
+    // lines as wide as the screen and as tall as 72 points. The glyphs go straight into it.
+    QImage image(width, height, QImage::Format_Alpha8);
+    if (image.isNull())
+        return rendered;
+    image.fill(0);
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
     // Glyphs may overlap; keep the stronger coverage of each pixel.
-    std::vector<unsigned char> line(size_t(width) * size_t(height), 0);
     for (const PlacedGlyph &g : glyphs) {
         const Coverage &cov = *g.coverage;
         for (int r = 0; r < cov.rows; ++r) {
             const unsigned char *src = cov.alpha.data() + size_t(r) * size_t(cov.width);
-            unsigned char *dst =
-                line.data() + size_t(g.y - top + r) * size_t(width) + size_t(g.x - left);
+            uchar *dst = bits + qsizetype(g.y - top + r) * stride + (g.x - left);
             for (int c = 0; c < cov.width; ++c)
                 dst[c] = std::max(dst[c], src[c]);
         }
     }
-    // Black with the coverage as alpha: a quarter of the memory that colour pixels take, for
-    // lines as wide as the screen and as tall as 72 points.
-    QImage image(width, height, QImage::Format_Alpha8);
-    if (image.isNull())
-        return rendered;
-    for (int r = 0; r < height; ++r)
-        std::memcpy(image.scanLine(r), line.data() + size_t(r) * size_t(width), size_t(width));
     rendered.image = image;
     rendered.origin = QPoint(-left, -top);
     return rendered;
