@@ -249,6 +249,10 @@ void ViewerWindow::present(FontLoad load)
 void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
                                  std::shared_ptr<LinesAhead> ahead)
 {
+    // The page is measured first, its fonts loaded with it, while the session bus connects
+    // (main.cpp): the window's title and the first label wait for that connection.
+    m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, ahead);
+
     const FaceInfo &info = m_document->info(0);
     const QString name = (info.family + u' ' + info.style).trimmed();
     setWindowTitle((name.isEmpty() ? displayFileName(fileNameOf(m_document->fontFile())) : name) +
@@ -309,7 +313,6 @@ void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
     header->addLayout(installRow);
     layout->addWidget(m_header);
 
-    m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, ahead);
     m_pages = new QTabWidget(content);
     m_pages->setObjectName(QStringLiteral("Pages"));
     // Tabs over the page, without a frame around it: the page's own frame is enough, and
