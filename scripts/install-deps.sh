@@ -12,6 +12,8 @@ packages=(
     fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
     # desktop check, PDF checks, fuzzing
     xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
+    # the accessibility check: a session bus, the accessibility bus, gdbus to read it
+    dbus at-spi2-core libglib2.0-bin
     # the start-up timer (bench/window_timer.cpp)
     libxcb1-dev libxcb-damage0-dev
     # the Debian package (dpkg-shlibdeps) and the checks of its desktop entries and metainfo
