@@ -177,7 +177,11 @@ ViewerWindow::ViewerWindow(FontLoad load, QWidget *parent)
     m_openProblem->setObjectName(QStringLiteral("OpenProblem"));
     m_openProblem->setTextFormat(Qt::PlainText);
     m_openProblem->setWordWrap(true);
-    m_openProblem->setStyleSheet(QStringLiteral("color: #a00000"));
+    // Dark red, set in the palette: a style sheet draws the same but brings the toolkit's
+    // style sheet machinery into every start (0.4 MB more memory at the painted window).
+    QPalette problemColours = m_openProblem->palette();
+    problemColours.setColor(QPalette::WindowText, QColor(0xa0, 0x00, 0x00));
+    m_openProblem->setPalette(problemColours);
     m_openProblem->hide();
     m_layout->addWidget(m_openProblem);
 

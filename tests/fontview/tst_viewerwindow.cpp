@@ -436,6 +436,18 @@ void TestViewerWindow::opensAnotherFile()
     QCOMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
     QVERIFY(window.findChild<QLabel *>("OpenProblem")->isVisible());
     QVERIFY(labelText(window, "OpenProblem").contains("does not exist"));
+    {
+        // In dark red, apart from the font's details.
+        const QImage problem = window.findChild<QLabel *>("OpenProblem")->grab().toImage();
+        bool red = false;
+        for (int y = 0; y < problem.height() && !red; ++y) {
+            for (int x = 0; x < problem.width() && !red; ++x) {
+                const QRgb pixel = problem.pixel(x, y);
+                red = qRed(pixel) >= 0x80 && qGreen(pixel) < 0x30 && qBlue(pixel) < 0x30;
+            }
+        }
+        QVERIFY(red);
+    }
 
     // Cancel changes nothing; the next good file replaces the font and the explanation.
     next.clear();
