@@ -72,7 +72,7 @@ if [ "${1:-}" = "--inside" ]; then
 
         # The application among the desktop's children, by its name.
         local deadline=$((SECONDS + timeout_seconds)) bus="" line
-        while [ -z "$bus" ] && [ $SECONDS -lt $deadline ]; do
+        while [ -z "$bus" ] && [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null; do
             while read -r line; do
                 [ -n "$line" ] || continue
                 if [ "$(name_of $line)" = "$app" ]; then
@@ -83,7 +83,7 @@ if [ "${1:-}" = "--inside" ]; then
             [ -n "$bus" ] || sleep 0.1
         done
         if [ -z "$bus" ]; then
-            echo "FAIL $app: not among the desktop's accessible applications; it said:" >&2
+            echo "FAIL $app: not among the desktop's accessible applications (or it ended); it said:" >&2
             sed 's/^/    /' "$work/log-$app" >&2
             failures=$((failures + 1))
             kill "$pid" 2>/dev/null || true
