@@ -19,7 +19,14 @@ if [ "${1:-}" = "--inside" ]; then
     unset GLYVARIN_WINDOW_STYLE QT_LINUX_ACCESSIBILITY_ALWAYS_ON QT_ACCESSIBILITY
     work=$(mktemp -d)
     pids=()
-    trap 'for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; rm -rf "$work"' EXIT
+    cleanup() {
+        local started
+        for started in "${pids[@]}"; do
+            kill "$started" 2>/dev/null || true
+        done
+        rm -rf "$work"
+    }
+    trap cleanup EXIT
 
     "$launcher" --launch-immediately >/dev/null 2>&1 &
     pids+=($!)
@@ -73,17 +80,19 @@ if [ "${1:-}" = "--inside" ]; then
         # The application among the desktop's children, by its name.
         local deadline=$((SECONDS + timeout_seconds)) bus="" line
         while [ -z "$bus" ] && [ $SECONDS -lt $deadline ] && kill -0 "$pid" 2>/dev/null; do
-            while read -r line; do
-                [ -n "$line" ] || continue
-                if [ "$(name_of $line)" = "$app" ]; then
-                    bus=${line%% *}
+            local dest path
+            while read -r dest path; do
+                [ -n "$path" ] || continue
+                if [ "$(name_of "$dest" "$path")" = "$app" ]; then
+                    bus=$dest
                     break
                 fi
             done < <(children_of org.a11y.atspi.Registry /org/a11y/atspi/accessible/root)
             [ -n "$bus" ] || sleep 0.1
         done
         if [ -z "$bus" ]; then
-            echo "FAIL $app: not among the desktop's accessible applications (or it ended); it said:" >&2
+            echo "FAIL $app: not among the desktop's accessible applications" \
+                "(or it ended); it said:" >&2
             sed 's/^/    /' "$work/log-$app" >&2
             failures=$((failures + 1))
             kill "$pid" 2>/dev/null || true
@@ -96,13 +105,14 @@ if [ "${1:-}" = "--inside" ]; then
         while [ ${#missing[@]} -gt 0 ] && [ $SECONDS -lt $deadline ]; do
             local queue=("$bus /org/a11y/atspi/accessible/root") seen=0 names=""
             while [ ${#queue[@]} -gt 0 ] && [ $seen -lt $max_nodes ]; do
-                local node=${queue[0]}
+                local node_dest node_path
+                read -r node_dest node_path <<<"${queue[0]}"
                 queue=("${queue[@]:1}")
                 seen=$((seen + 1))
-                names+="$(name_of $node)"$'\n'
+                names+="$(name_of "$node_dest" "$node_path")"$'\n'
                 while read -r line; do
                     [ -n "$line" ] && queue+=("$line")
-                done < <(children_of $node)
+                done < <(children_of "$node_dest" "$node_path")
             done
             local still=()
             for name in "${missing[@]}"; do
