@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
@@ -88,10 +89,17 @@ long residentKb(pid_t pid)
     return -1;
 }
 
-// Processor time the process has used so far, all its threads together, in seconds: unlike
-// the wall-clock figures it hardly depends on what else the machine is doing.
+// Processor time the process has used so far, all its threads together, those that have
+// ended too (a program that does its work on threads of its own ends many of them before its
+// window is painted), in seconds: unlike the wall-clock figures it hardly depends on what
+// else the machine is doing. The process's own CPU-time clock holds all of it; the threads
+// still running are the fallback where that clock cannot be read.
 double processorSeconds(pid_t pid)
 {
+    clockid_t clock;
+    timespec used{};
+    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &used) == 0)
+        return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     double total = 0;
     if (DIR *dir = opendir(tasks.c_str())) {
