@@ -50,10 +50,32 @@ int validSequenceLength(QByteArrayView bytes, qsizetype i, char32_t &codePoint)
     return length;
 }
 
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+bool isAscii(QStringView name)
+{
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString decodeFileName(QByteArrayView bytes)
 {
+    // Most names are plain ASCII: the toolkit converts those in one go (lists of installed
+    // fonts run to thousands of names).
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
     QString name;
     name.reserve(bytes.size());
     for (qsizetype i = 0; i < bytes.size();) {
@@ -72,6 +94,8 @@ QString decodeFileName(QByteArrayView bytes)
 
 QByteArray encodeFileName(QStringView name)
 {
+    if (isAscii(name))
+        return name.toLatin1();
     QByteArray bytes;
     bytes.reserve(name.size());
     const auto appendUtf8 = [&](char32_t c) {
