@@ -23,7 +23,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
 #include <optional>
@@ -91,29 +90,15 @@ long residentKb(pid_t pid)
 
 // Processor time the process has used so far, all its threads together, those that have
 // ended too (a program that does its work on threads of its own ends many of them before its
-// window is painted), in seconds: unlike the wall-clock figures it hardly depends on what
-// else the machine is doing. The process's own CPU-time clock holds all of it; the threads
-// still running are the fallback where that clock cannot be read.
+// window is painted), in seconds, from the process's CPU-time clock; -1 when it cannot be
+// read. Unlike the wall-clock figures it hardly depends on what else the machine is doing.
 double processorSeconds(pid_t pid)
 {
     clockid_t clock;
     timespec used{};
-    if (clock_getcpuclockid(pid, &clock) == 0 && clock_gettime(clock, &used) == 0)
-        return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
-    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-    double total = 0;
-    if (DIR *dir = opendir(tasks.c_str())) {
-        while (const dirent *entry = readdir(dir)) {
-            if (entry->d_name[0] == '.')
-                continue;
-            std::ifstream schedstat(tasks + "/" + entry->d_name + "/schedstat");
-            unsigned long long runNs = 0;
-            if (schedstat >> runNs)
-                total += static_cast<double>(runNs) / 1e9;
-        }
-        closedir(dir);
-    }
-    return total;
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0)
+        return -1;
+    return static_cast<double>(used.tv_sec) + static_cast<double>(used.tv_nsec) / 1e9;
 }
 
 xcb_atom_t internAtom(xcb_connection_t *c, const char *name)
