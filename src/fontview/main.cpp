@@ -18,12 +18,10 @@
 
 #include <cstdlib>
 #include <future>
+#include <memory>
 
 int main(int argc, char **argv)
 {
-    // fontconfig's configuration loads on a thread of its own while the file is read and the
-    // toolkit starts.
-    gv::fontmapper::loadConfigurationAhead();
     const gv::ViewerArgs args =
         gv::parseViewerArgs(argc, argv, std::getenv(gv::WindowStyleVariable));
     ::unsetenv(gv::WindowStyleVariable); // meant for this program, not for what it starts
@@ -31,14 +29,19 @@ int main(int argc, char **argv)
     const QByteArray handedResource(handed ? handed : "");
     ::unsetenv(gv::FontResourceVariable);
 
-    // Read the file before the toolkit starts (a shared resource file can be replaced by the
-    // next viewing soon after this program was started on it), on a thread of its own while
-    // the toolkit connects to the display.
-    std::future<gv::FontLoad> loading =
-        std::async(std::launch::async, [path = args.path, handedResource] {
-            return path ? gv::loadFontFile(*path, handedResource)
-                        : gv::FontLoad(QStringLiteral("No font file was given."));
-        });
+    // One thread beside the toolkit's start reads the file, then loads fontconfig's
+    // configuration. The file comes first: a shared resource file can be replaced by the next
+    // viewing soon after this program was started on it.
+    auto loaded = std::make_shared<std::promise<gv::FontLoad>>();
+    std::future<gv::FontLoad> loading = loaded->get_future();
+    gv::fontmapper::loadConfigurationAhead([loaded, path = args.path, handedResource] {
+        try {
+            loaded->set_value(path ? gv::loadFontFile(*path, handedResource)
+                                   : gv::FontLoad(QStringLiteral("No font file was given.")));
+        } catch (...) {
+            loaded->set_exception(std::current_exception());
+        }
+    });
 
     char programName[] = "fontview";
     int qtArgc = 1;

@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <thread>
 
 using namespace gv;
 
@@ -239,6 +240,8 @@ private slots:
     void faceNames();
     void cutFaceNameTakesFirstFamilyWithThatPrefix();
     void fontListIsWindowsFamilies();
+    // Before any test that starts the configuration ahead: it finds nothing started.
+    void workAheadOfTheConfigurationRunsFirstOnItsThread();
     void fontListReadAheadIsTheSame();
     void listBoxOrder();
     void selectObject();
@@ -683,6 +686,22 @@ void TestGdi::fontListIsWindowsFamilies()
 // Read ahead on a thread of its own (fontconfig's configuration loaded there first), the
 // list and the default face are those read when first needed; a list dropped while it is
 // being read is read anew.
+void TestGdi::workAheadOfTheConfigurationRunsFirstOnItsThread()
+{
+    const std::thread::id here = std::this_thread::get_id();
+    std::thread::id ranOn;
+    fontmapper::loadConfigurationAhead([&] { ranOn = std::this_thread::get_id(); });
+    // Awaiting the configuration awaits the work ahead of it too.
+    fontmapper::awaitConfiguration();
+    QVERIFY(ranOn != std::thread::id());
+    QVERIFY(ranOn != here);
+
+    // Once started, more work runs at once, on the caller's thread.
+    std::thread::id laterOn;
+    fontmapper::loadConfigurationAhead([&] { laterOn = std::this_thread::get_id(); });
+    QCOMPARE(laterOn, here);
+}
+
 void TestGdi::fontListReadAheadIsTheSame()
 {
     fontmapper::invalidate();

@@ -485,10 +485,18 @@ std::optional<FontChoice> choose(const QString &familyName, int weight, bool ita
     return choice;
 }
 
-void loadConfigurationAhead()
+void loadConfigurationAhead(std::function<void()> first)
 {
-    if (!configurationLoaded().valid())
-        configurationLoaded() = std::async(std::launch::async, [] { FcInit(); }).share();
+    if (configurationLoaded().valid()) {
+        if (first)
+            first();
+        return;
+    }
+    configurationLoaded() = std::async(std::launch::async, [first = std::move(first)] {
+                                if (first)
+                                    first();
+                                FcInit();
+                            }).share();
 }
 
 void readAhead()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,9 +86,13 @@ std::optional<FontChoice> choose(const QString &family, int weight, bool italic)
 
 // Starts loading fontconfig's configuration on a thread of its own: called first thing, the
 // configuration (the longest single task of a start-up) loads while the toolkit connects to
-// the display. Does nothing when it is loading or loaded already. May be called before the
-// application object exists.
-void loadConfigurationAhead();
+// the display. May be called before the application object exists.
+//
+// first, when given, runs on that thread before the configuration loads: work that is
+// wanted sooner and would otherwise take a thread of its own beside the toolkit's start (on
+// two cores, a third busy thread slows the toolkit more than it gains). When the
+// configuration is loading or loaded already, only first runs, here. It must not throw.
+void loadConfigurationAhead(std::function<void()> first = {});
 
 // Returns once fontconfig's configuration is loaded: the one loading ahead, or loaded here.
 // Called before the toolkit's first text, so that the toolkit does not load it a second time
