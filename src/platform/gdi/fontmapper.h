@@ -88,10 +88,9 @@ std::optional<FontChoice> choose(const QString &family, int weight, bool italic)
 // configuration (the longest single task of a start-up) loads while the toolkit connects to
 // the display. May be called before the application object exists.
 //
-// first, when given, runs on that thread before the configuration loads: work that is
-// wanted sooner and would otherwise take a thread of its own beside the toolkit's start (on
-// two cores, a third busy thread slows the toolkit more than it gains). When the
-// configuration is loading or loaded already, only first runs, here. It must not throw.
+// first, when given, runs on that thread before the configuration loads: work wanted sooner
+// than the configuration, done without a thread of its own beside the toolkit's start. When
+// the configuration is loading or loaded already, only first runs, here. It must not throw.
 void loadConfigurationAhead(std::function<void()> first = {});
 
 // Returns once fontconfig's configuration is loaded: the one loading ahead, or loaded here.
