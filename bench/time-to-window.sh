@@ -4,7 +4,8 @@
 # on an Xvfb display of their own at 1280x1024. The programs take turns run by run, so each
 # sees the same load; every start gets a fresh, empty home folder, as a new user's. Prints each
 # run, then per program the medians and the ratios of the medians to the first program's, and
-# for the pairs in RATIOS also the median of the ratios run by run.
+# for the pairs in RATIOS also the median of the ratios run by run and, from 10 runs on, a 95%
+# bootstrap interval of the painted ratio.
 #
 #     bench/time-to-window.sh RUNS LABEL=COMMAND [LABEL=COMMAND ...]
 #
@@ -59,11 +60,26 @@ for ((i = 1; i <= runs; i++)); do
 done
 
 awk -v names="${labels[*]}" -v ratios="${RATIOS:-}" '
-    function median(list,    n, v, i, j, t) {
-        n = split(list, v, " ")
-        for (i = 2; i <= n; i++)
-            for (j = i; j > 1 && v[j - 1] + 0 > v[j] + 0; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+    function sift(v, start, end,    root, child, t) {
+        root = start
+        while ((child = 2 * root) <= end) {
+            if (child < end && v[child] < v[child + 1]) child++
+            if (v[root] >= v[child]) return
+            t = v[root]; v[root] = v[child]; v[child] = t
+            root = child
+        }
+    }
+    # The median of v[1..n] (numbers), sorting v in place (heap sort: the bootstrap below
+    # takes many medians of a few hundred runs).
+    function median_of(v, n,    i, t) {
+        for (i = int(n / 2); i >= 1; i--) sift(v, i, n)
+        for (i = n; i > 1; i--) { t = v[1]; v[1] = v[i]; v[i] = t; sift(v, 1, i - 1) }
         return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    function median(list,    n, v, i) {
+        n = split(list, v, " ")
+        for (i = 1; i <= n; i++) v[i] += 0
+        return median_of(v, n)
     }
     {
         map[$1] = map[$1] " " $3; paint[$1] = paint[$1] " " $5; rss[$1] = rss[$1] " " $7
@@ -92,5 +108,22 @@ awk -v names="${labels[*]}" -v ratios="${RATIOS:-}" '
                 per_run = per_run " " painted_in_run[a, i] / painted_in_run[b, i]
             printf "%-22s painted %.2fx (run by run %.2fx), mapped %.2fx, CPU %.2fx, RSS %.2fx\n",
                 pair[k] ":", q[a] / q[b], median(per_run), m[a] / m[b], c[a] / c[b], r[a] / r[b]
+            # How far the painted ratio of the medians can be trusted: a 95% interval from
+            # 1000 resamplings of the runs (the two of a run kept together). Rotations that
+            # differ by less than this width differ by chance.
+            runs = n[a] < n[b] ? n[a] : n[b]
+            if (runs >= 10) {
+                srand(1)
+                for (s = 1; s <= 1000; s++) {
+                    for (i = 1; i <= runs; i++) {
+                        j = 1 + int(rand() * runs)
+                        va[i] = painted_in_run[a, j]; vb[i] = painted_in_run[b, j]
+                    }
+                    boot[s] = median_of(va, runs) / median_of(vb, runs)
+                }
+                median_of(boot, 1000)
+                printf "%-22s painted %.2fx to %.2fx (95%% bootstrap interval, %d runs)\n", "",
+                    boot[25], boot[976], runs
+            }
         }
     }' "$scratch/results"
