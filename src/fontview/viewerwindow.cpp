@@ -267,9 +267,11 @@ void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
     header->setContentsMargins(0, 0, 0, 0);
     auto *family = valueLabel(QStringLiteral("Family"), info.family, m_header);
     family->setFont(headingFont(family->font()));
-    header->addWidget(family);
 
+    // The family name spans the form's first row: in the form it is measured at each width
+    // once, where a box layout around the form asked it again at every pass.
     auto *form = new QFormLayout;
+    form->addRow(family);
     form->addRow(QStringLiteral("Style:"),
                  valueLabel(QStringLiteral("Style"), info.style, m_header));
     form->addRow(QStringLiteral("Format:"),
