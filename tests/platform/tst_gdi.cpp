@@ -683,9 +683,6 @@ void TestGdi::fontListIsWindowsFamilies()
     }
 }
 
-// Read ahead on a thread of its own (fontconfig's configuration loaded there first), the
-// list and the default face are those read when first needed; a list dropped while it is
-// being read is read anew.
 void TestGdi::workAheadOfTheConfigurationRunsFirstOnItsThread()
 {
     const std::thread::id here = std::this_thread::get_id();
@@ -702,6 +699,9 @@ void TestGdi::workAheadOfTheConfigurationRunsFirstOnItsThread()
     QCOMPARE(laterOn, here);
 }
 
+// Read ahead on a thread of its own (fontconfig's configuration loaded there first), the
+// list and the default face are those read when first needed; a list dropped while it is
+// being read is read anew.
 void TestGdi::fontListReadAheadIsTheSame()
 {
     fontmapper::invalidate();
