@@ -1,5 +1,7 @@
 #include "fontsheet.h"
 
+#include "platform/base/threads.h"
+
 #include <QFontMetrics>
 #include <QStringList>
 
@@ -69,7 +71,7 @@ std::vector<SheetText> sheetTexts(const FontDocument &document, int face, double
 
 LinesAhead::LinesAhead(const QByteArray &data, double dpi, int width)
 {
-    m_drawing = std::async(std::launch::async, [data, dpi, width] {
+    m_drawing = asyncAside([data, dpi, width] {
         std::vector<Line> lines;
         const FontLoad twin = loadFontData(data, QString());
         if (!twin.ok() || twin.value()->faceCount() == 0)

@@ -1,6 +1,7 @@
 #include "platform/gdi/fontmapper.h"
 
 #include "platform/base/codepage.h"
+#include "platform/base/threads.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -198,11 +199,22 @@ std::future<Database> &readingAhead()
     return reading;
 }
 
-// Ready once fontconfig's configuration, loaded ahead, is loaded.
+// Ready once fontconfig's configuration, loaded ahead, is loaded. Its thread is detached;
+// a program that ends without having waited for it waits here.
+struct ConfigurationLoad
+{
+    std::shared_future<void> loaded;
+    ~ConfigurationLoad()
+    {
+        if (loaded.valid())
+            loaded.wait();
+    }
+};
+
 std::shared_future<void> &configurationLoaded()
 {
-    static std::shared_future<void> loaded;
-    return loaded;
+    static ConfigurationLoad load;
+    return load.loaded;
 }
 
 Database &ready()
@@ -492,7 +504,9 @@ void loadConfigurationAhead(std::function<void()> first)
             first();
         return;
     }
-    configurationLoaded() = std::async(std::launch::async, [first = std::move(first)] {
+    // Kept off the main thread's processor: the toolkit's start there waits on the X server
+    // again and again, and would find this thread in its place each time it wakes.
+    configurationLoaded() = asyncAside([first = std::move(first)] {
                                 if (first)
                                     first();
                                 FcInit();
