@@ -61,8 +61,7 @@ int main(int argc, char **argv)
         window.showMaximized();
     else
         window.show();
-    window.raise();
-    window.activateWindow();
+    window.activateAfterFirstPaint();
 
     const int code = app.exec();
     // Another file opened from the window counts as well as the first.

@@ -549,6 +549,19 @@ void ViewerWindow::chooseFile()
         openFile(path);
 }
 
+void ViewerWindow::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (m_activateAfterPaint) {
+        m_activateAfterPaint = false;
+        // After this painting has reached the screen.
+        QTimer::singleShot(0, this, [this] {
+            raise();
+            activateWindow();
+        });
+    }
+}
+
 void ViewerWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!droppedFile(event->mimeData()).isEmpty())

@@ -61,6 +61,11 @@ public:
         m_chooseFile = std::move(chooser);
     }
 
+    // Raises and activates the window once it has painted itself the first time. Asked
+    // before, the activation and the X server's answers about it would come between the
+    // window's mapping and its first painting.
+    void activateAfterFirstPaint() { m_activateAfterPaint = true; }
+
     // The size the window wants to show its content whole.
     QSize wantedSize() const;
     // The width that shows whole every line of samples no wider than the screen.
@@ -81,6 +86,7 @@ public slots:
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void present(FontLoad load);
@@ -96,6 +102,7 @@ private:
     std::future<QString> m_installedMatch;
     std::unique_ptr<FontSheet> m_sheet;
     bool m_hasShownFont = false;
+    bool m_activateAfterPaint = false;
     QString m_fontsFolder;
     std::function<QString(QWidget *)> m_chooseFile;
     int m_zoom = 1;

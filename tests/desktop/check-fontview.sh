@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real fontview on a virtual X display on good and broken files: each time its
-# window must appear (the font's name in its title, or the viewer's own for a message),
-# and once closed with Ctrl+W it must exit 0 for a font shown, 1 otherwise.
+# window must appear (the font's name in its title, or the viewer's own for a message) and
+# take the keyboard focus of its own accord, and once closed with Ctrl+W it must exit 0 for a
+# font shown, 1 otherwise.
 #   check-fontview.sh <path to fontview>
 # Exit codes: 0 all cases passed, 1 a case failed, 77 no Xvfb or xdotool (skip).
 set -euo pipefail
@@ -49,8 +50,20 @@ if [ "${1:-}" = "--inside" ]; then
             failures=$((failures + 1))
             return
         fi
-        local name_now
+        local name_now focused="" tries=0
         name_now=$(xdotool getwindowname "$window" 2>/dev/null || true)
+        # The viewer activates its window after the first painting; there is no window
+        # manager here to do it.
+        while [ $tries -lt 100 ]; do
+            focused=$(xdotool getwindowfocus 2>/dev/null || true)
+            [ "$focused" = "$window" ] && break
+            sleep 0.05
+            tries=$((tries + 1))
+        done
+        if [ "$focused" != "$window" ]; then
+            echo "FAIL $name: the window did not take the keyboard focus" >&2
+            failures=$((failures + 1))
+        fi
         xdotool windowfocus --sync "$window" 2>/dev/null || true
         xdotool key --clearmodifiers ctrl+w
         local status=0 waited=0
