@@ -6,6 +6,7 @@
 #include "platform/desktop/programstarter.h"
 #include "platform/desktop/uiservices.h"
 #include "platform/fontfile/fontresource.h"
+#include "platform/fs/io.h"
 
 #include <unistd.h>
 
@@ -40,10 +41,14 @@ void viewit(const ViewRequest &request, ProgramStarter &starter, UiServices &ui)
     // steps may fail without a word: the viewer then says what it finds at the path.
     const QString resourcePath = fontResourcePath(request.programFolder);
     ::unlink(encodeFileName(resourcePath).constData());
-    // Other viewings (another window, another Glyvarin) share the file and may replace it
-    // before this viewer reads it: the viewer is also told what this viewing wrote.
-    const std::optional<QByteArray> made = createFontResource(0, resourcePath, fullName, QString());
-    starter.start(ViewerCommand + resourcePath, style, made.value_or(QByteArray()));
+    // Other viewings (another window, another Glyvarin) share the file: they may replace it
+    // before this viewer reads it, or write theirs between this viewing's deleting and
+    // creating it, which then fails. Either way the viewer is also told what this viewing
+    // meant the file to say.
+    const std::optional<QByteArray> content = fontResourceContent(0, fullName, QString());
+    if (content)
+        (void)fs::createNewFile(resourcePath, *content);
+    starter.start(ViewerCommand + resourcePath, style, content.value_or(QByteArray()));
 }
 
 } // namespace gv

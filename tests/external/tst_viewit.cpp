@@ -256,7 +256,7 @@ void TestViewit::handsFileToViewer()
     QCOMPARE(starter.calls[0].windowStyle, style);
     QCOMPARE(seenAtStart, expand(resourceAtStart));
     QCOMPARE(resourceState(resourcePath), expand(resourceAtStart)); // left in place
-    // The viewer is told the resource this viewing made, and nothing when it made none.
+    // The viewer is told the resource this viewing made, and nothing when it had no font.
     const bool made = seenAtStart != NoResource && seenAtStart != OldResource;
     QCOMPARE(starter.calls[0].fontResource, made ? contentAtStart : QByteArray());
 
@@ -291,7 +291,8 @@ void TestViewit::rootProgramFolderGetsOneSlash()
 void TestViewit::resourceThatCannotBeDeletedStaysInPlace()
 {
     // A folder cannot be deleted like a file: deleting and creating both fail, silently,
-    // and the viewer is started on what is there.
+    // and the viewer is started on what is there. It is still told the font this viewing
+    // chose, as when another viewing's file took the name between deleting and creating.
     const QString resourcePath = m_program + "Testfont.fon";
     QVERIFY(QDir().mkpath(resourcePath + "/inside"));
     QVERIFY(QFile::copy(fixtures::DejaVuSans, m_fonts + "a.ttf"));
@@ -303,6 +304,10 @@ void TestViewit::resourceThatCannotBeDeletedStaysInPlace()
     QCOMPARE(starter.calls[0].commandLine, "fontview " + resourcePath);
     QCOMPARE(starter.calls[0].windowStyle, WindowStyle::Maximized);
     QVERIFY(QFileInfo(resourcePath + "/inside").isDir());
+    const std::optional<FontResource> told =
+        parseFontResource(starter.calls[0].fontResource).resource;
+    QVERIFY(told);
+    QCOMPARE(told->fontFile, m_fonts + "a.ttf");
     QCOMPARE(ui.messages.size(), size_t(0));
 }
 

@@ -68,10 +68,10 @@ bool CreateScalableFontResourceA(quint32 hidden, const QString &fontResourcePath
     return createFontResource(hidden, fontResourcePath, fontFile, currentPath).has_value();
 }
 
-std::optional<QByteArray> createFontResource(quint32 hidden, const QString &fontResourcePath,
-                                             const QString &fontFile, const QString &currentPath)
+std::optional<QByteArray> fontResourceContent(quint32 hidden, const QString &fontFile,
+                                              const QString &currentPath)
 {
-    if (fontFile.isEmpty() || fontResourcePath.isEmpty())
+    if (fontFile.isEmpty())
         return std::nullopt;
     QString source = fontFile;
     if (!source.startsWith(u'/') && !currentPath.isEmpty())
@@ -85,8 +85,16 @@ std::optional<QByteArray> createFontResource(quint32 hidden, const QString &font
     if (!head || identifySfnt(head->bytes, head->size) == SfntKind::None)
         return std::nullopt;
 
-    QByteArray content = formatFontResource(absolute, hidden != 0);
-    if (fs::createNewFile(fontResourcePath, content) != Err::None)
+    return formatFontResource(absolute, hidden != 0);
+}
+
+std::optional<QByteArray> createFontResource(quint32 hidden, const QString &fontResourcePath,
+                                             const QString &fontFile, const QString &currentPath)
+{
+    if (fontResourcePath.isEmpty())
+        return std::nullopt;
+    std::optional<QByteArray> content = fontResourceContent(hidden, fontFile, currentPath);
+    if (!content || fs::createNewFile(fontResourcePath, *content) != Err::None)
         return std::nullopt;
     return content;
 }

@@ -48,7 +48,13 @@ struct FontResourceRead
 bool CreateScalableFontResourceA(quint32 hidden, const QString &fontResourcePath,
                                  const QString &fontFile, const QString &currentPath);
 
-// The same, returning the content written, or nothing when no file was made.
+// The content a resource file for that font would have: nothing when the font file is no
+// TrueType/OpenType font (judged by content) or its path cannot be made absolute.
+std::optional<QByteArray> fontResourceContent(quint32 hidden, const QString &fontFile,
+                                              const QString &currentPath);
+
+// The same as CreateScalableFontResourceA, returning the content written, or nothing when no
+// file was made.
 std::optional<QByteArray> createFontResource(quint32 hidden, const QString &fontResourcePath,
                                              const QString &fontFile, const QString &currentPath);
 
