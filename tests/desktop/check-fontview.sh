@@ -50,15 +50,15 @@ if [ "${1:-}" = "--inside" ]; then
             failures=$((failures + 1))
             return
         fi
-        local name_now focused="" tries=0
+        local name_now focused=""
         name_now=$(xdotool getwindowname "$window" 2>/dev/null || true)
         # The viewer activates its window after the first painting; there is no window
         # manager here to do it.
-        while [ $tries -lt 100 ]; do
+        deadline=$((SECONDS + timeout_seconds))
+        while [ $SECONDS -lt $deadline ]; do
             focused=$(xdotool getwindowfocus 2>/dev/null || true)
             [ "$focused" = "$window" ] && break
             sleep 0.05
-            tries=$((tries + 1))
         done
         if [ "$focused" != "$window" ]; then
             echo "FAIL $name: the window did not take the keyboard focus" >&2
