@@ -14,9 +14,12 @@
 // main window.
 int main(int argc, char *argv[])
 {
-    // fontconfig's configuration loads, and the font list is read, on a thread of their own
-    // while the toolkit starts and the window is made.
-    gv::fontmapper::readAhead();
+    // The font mapper and its face store serve every font of the run: the window's, the
+    // collection page's and the printer's. fontconfig's configuration loads, and the font
+    // list is read, on a thread of their own while the toolkit starts and the window is made.
+    gv::FontMapper fonts;
+    gv::useFontMapper(&fonts);
+    fonts.readAhead();
     QApplication app(argc, argv);
     // Docks and task bars match the windows to glyvarin.desktop; every window, dialogs
     // included, carries the program's icon.

@@ -241,6 +241,10 @@ private slots:
     void cutFaceNameTakesFirstFamilyWithThatPrefix();
     void fontListIsWindowsFamilies();
     // Before any test that starts the configuration ahead: it finds nothing started.
+    void listNames_data();
+    void listNames();
+    void everyListedNameDrawsItsOwnFamily();
+    void aMapperOfItsOwnHoldsItsFaces();
     void workAheadOfTheConfigurationRunsFirstOnItsThread();
     void fontListReadAheadIsTheSame();
     void listBoxOrder();
@@ -596,11 +600,12 @@ void TestGdi::faceNames_data()
         QTest::newRow("foundry tag 2") << QByteArray("C059 [UKWN]") << "C059";
         QTest::newRow("foundry with blank") << QByteArray("D050000L [URW ]") << "D050000L";
     }
-    QTest::newRow("empty is fontconfig's sans-serif") << QByteArray() << "DejaVu Sans";
-    QTest::newRow("unknown goes to fontconfig")
-        << QByteArray("No Such Font At All") << "DejaVu Sans";
+    // No family: the face fontconfig gives for sans-serif (which fonts are installed decides
+    // which one that is).
+    QTest::newRow("empty is fontconfig's sans-serif") << QByteArray() << QString();
+    QTest::newRow("unknown goes to fontconfig") << QByteArray("No Such Font At All") << QString();
     // A short name is never completed to a longer family.
-    QTest::newRow("not completed") << QByteArray("DejaVu Sans Mo") << "DejaVu Sans";
+    QTest::newRow("not completed") << QByteArray("DejaVu Sans Mo") << QString();
 }
 
 void TestGdi::faceNames()
@@ -609,7 +614,11 @@ void TestGdi::faceNames()
     QFETCH(QString, family);
     const HFONT handle = CreateFontIndirectA(request(face, 20));
     QVERIFY(handle != 0);
-    QCOMPARE(fontForHandle(handle)->family(), family);
+    if (family.isEmpty())
+        QCOMPARE(fontForHandle(handle)->face->face.file,
+                 fontmapper::fontconfigMatch(QStringLiteral("sans-serif"))->file);
+    else
+        QCOMPARE(fontForHandle(handle)->family(), family);
     DeleteObject(handle);
 }
 
@@ -631,12 +640,15 @@ void TestGdi::cutFaceNameTakesFirstFamilyWithThatPrefix()
     const int zetaId = QFontDatabase::addApplicationFont(zetaFile);
     const int alphaId = QFontDatabase::addApplicationFont(alphaFile);
     QVERIFY(zetaId >= 0 && alphaId >= 0);
-    QVERIFY(displayFontFamilies().contains(zeta));
+    // Too long for the record, the family is listed by a shorter name of its own.
+    QVERIFY(!displayFontFamilies().contains(zeta));
+    QCOMPARE(displayFontFamilies().filter(QStringLiteral("Zeta")).size(), 1);
 
     const QByteArray cut = toAnsi(zeta).left(31);
     QCOMPARE(cut.size(), 31);
     const HFONT handle = CreateFontIndirectA(request(cut, 20));
-    QCOMPARE(fontForHandle(handle)->family(), alpha); // "...Alpha" sorts first
+    // "...Alpha" sorts first.
+    QCOMPARE(fontForHandle(handle)->family(), displayFontFamilies().filter(u"Alpha").value(0));
     QCOMPARE(fontForHandle(handle)->face->face.file, alphaFile);
     DeleteObject(handle);
 
@@ -653,9 +665,9 @@ void TestGdi::cutFaceNameTakesFirstFamilyWithThatPrefix()
 
     QFontDatabase::removeApplicationFont(zetaId);
     QFontDatabase::removeApplicationFont(alphaId);
-    QVERIFY(!displayFontFamilies().contains(zeta));
+    QVERIFY(displayFontFamilies().filter(QStringLiteral("Zeta")).isEmpty());
     const HFONT gone = CreateFontIndirectA(request(cut, 20));
-    QVERIFY(fontForHandle(gone)->family() != alpha);
+    QVERIFY(fontForHandle(gone)->face->face.file != alphaFile);
     DeleteObject(gone);
 }
 
@@ -681,6 +693,120 @@ void TestGdi::fontListIsWindowsFamilies()
         QCOMPARE(families.count(QStringLiteral("C059")), 1);
         QVERIFY(families.contains(QStringLiteral("URW Bookman")));
     }
+}
+
+void TestGdi::listNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QString>("listed");
+    QTest::newRow("kept") << "DejaVu Sans" << QStringList() << "DejaVu Sans";
+    QTest::newRow("31 bytes kept")
+        << "Glyvarin Probe Family Name 31 b" << QStringList() << "Glyvarin Probe Family Name 31 b";
+    QTest::newRow("tab") << "Tab\tFamily" << QStringList() << "Tab Family";
+    QTest::newRow("line breaks") << "Two\r\nLines\nThree" << QStringList() << "Two Lines Three";
+    QTest::newRow("too long") << "Glyvarin Probe Family Name Long Bold" << QStringList()
+                              << "Glyvarin Probe Family~Long Bold";
+    QTest::newRow("too long, taken")
+        << "Glyvarin Probe Family Name Long Bold" << QStringList{"glyvarin probe family~long bold"}
+        << "Glyvarin Probe Fami~2~Long Bold";
+    QTest::newRow("outside the code page")
+        << QString::fromUtf8("Шрифт Ω") << QStringList() << QStringLiteral("????? ?");
+    QTest::newRow("outside the code page, taken")
+        << QString::fromUtf8("Шрифт Ω") << QStringList{"????? ?"} << QStringLiteral("????? ?~?");
+}
+
+// A list name fits the record whole, comes back out of the 8-bit code page as it went in,
+// and is none of the names taken.
+void TestGdi::listNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, taken);
+    QFETCH(QString, listed);
+    const QString got = fontmapper::listName(name, QSet<QString>(taken.cbegin(), taken.cend()));
+    QCOMPARE(got, listed);
+    QVERIFY(toAnsi(got).size() <= 31);
+    QCOMPARE(fromAnsi(toAnsi(got)), got);
+}
+
+// Families whose names cannot go into the record as they are: each list entry, put into the
+// record as the sample text box's font does, draws its own file, and the name a sample file
+// keeps of it reads back to the same family.
+void TestGdi::everyListedNameDrawsItsOwnFamily()
+{
+    if (!QFile::exists(DejaVuSansFile) || !QFile::exists(DejaVuSerifFile))
+        QSKIP("the DejaVu fonts are not installed");
+    const QStringList names = {
+        QStringLiteral("Glyvarin Probe Family Name Long Bold"),
+        QStringLiteral("Glyvarin Probe Family Name Long Light"),
+        QStringLiteral("Glyvarin\tTab\r\nFamily"),
+        QString::fromUtf8("Glyvarin Шрифт"),
+        QString::fromUtf8("Glyvarin Щрифт"),
+    };
+    QTemporaryDir dir;
+    QList<int> ids;
+    QStringList files;
+    const QStringList before = displayFontFamilies();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QString file = dir.filePath(QStringLiteral("probe%1.ttf").arg(i));
+        QVERIFY(fixtures::writeAll(
+            file, renamedFont(i % 2 ? DejaVuSerifFile : DejaVuSansFile, names[i])));
+        ids.append(QFontDatabase::addApplicationFont(file));
+        QVERIFY(ids.last() >= 0);
+        files.append(file);
+    }
+    QStringList added;
+    for (const QString &family : displayFontFamilies()) {
+        if (!before.contains(family))
+            added.append(family);
+    }
+    QCOMPARE(added.size(), names.size());
+    QVERIFY(added.contains(QStringLiteral("Glyvarin Tab Family")));
+    for (const QString &entry : added) {
+        QVERIFY2(toAnsi(entry).size() <= 31, qPrintable(entry));
+        QCOMPARE(fromAnsi(toAnsi(entry)), entry);
+        const HFONT handle = CreateFontIndirectA(request(toAnsi(entry), 20));
+        QVERIFY(handle != 0);
+        const FontObject *font = fontForHandle(handle);
+        QCOMPARE(font->family(), entry);
+        files.removeOne(font->face->face.file);
+        DeleteObject(handle);
+    }
+    QVERIFY2(files.isEmpty(), qPrintable(files.join(u' '))); // each file drawn once
+    for (const int id : ids)
+        QFontDatabase::removeApplicationFont(id);
+}
+
+// A mapper made by its caller serves the GDI calls it is given to; a change of the font
+// database drops its faces and the caches made from them, while the fonts made stay usable.
+void TestGdi::aMapperOfItsOwnHoldsItsFaces()
+{
+    if (!QFile::exists(DejaVuSerifFile))
+        QSKIP("DejaVu Serif is not installed");
+    FontMapper own;
+    FontMapper *before = useFontMapper(&own);
+    QCOMPARE(own.store().faceCount(), 0);
+    const HFONT handle = CreateFontIndirectA(request("DejaVu Serif", 30));
+    QVERIFY(handle != 0);
+    QCOMPARE(own.store().faceCount(), 1);
+    QCOMPARE(fontForHandle(handle)->face->face.file, QString::fromLatin1(DejaVuSerifFile));
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("own.ttf"));
+    QVERIFY(fixtures::writeAll(file, renamedFont(DejaVuSerifFile, QStringLiteral("Glyvarin Own"))));
+    const int id = QFontDatabase::addApplicationFont(file);
+    QVERIFY(id >= 0);
+    QCOMPARE(own.store().faceCount(), 0);
+    QVERIFY(own.families().contains(QStringLiteral("Glyvarin Own")));
+    DrawingSurface surface(QSize(200, 60));
+    SelectObject(surface, handle);
+    TextOutA(surface, 2, 2, "Hamburg", 7);
+    QVERIFY(!isBlank(surface.image()));
+    DeleteObject(handle);
+    QFontDatabase::removeApplicationFont(id);
+
+    QCOMPARE(useFontMapper(before), &own);
+    QVERIFY(!fontmapper::families().contains(QStringLiteral("Glyvarin Own")));
 }
 
 void TestGdi::workAheadOfTheConfigurationRunsFirstOnItsThread()

@@ -21,23 +21,6 @@ constexpr quint32 TagBhed = tag('b', 'h', 'e', 'd');
 constexpr quint32 MaxTables = 1024;
 constexpr quint32 MaxCollectionFonts = 4096;
 
-bool readU32(QByteArrayView data, qint64 offset, quint32 &value)
-{
-    if (offset < 0 || offset + 4 > data.size())
-        return false;
-    const auto b = [&](qint64 k) { return quint32(quint8(data[qsizetype(offset + k)])); };
-    value = (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
-    return true;
-}
-
-bool readU16(QByteArrayView data, qint64 offset, quint32 &value)
-{
-    if (offset < 0 || offset + 2 > data.size())
-        return false;
-    value = (quint32(quint8(data[qsizetype(offset)])) << 8) | quint8(data[qsizetype(offset + 1)]);
-    return true;
-}
-
 // One font's offset table and table directory, starting at offset.
 bool saneFontDirectory(QByteArrayView head, qint64 fileSize, qint64 offset)
 {
@@ -71,6 +54,40 @@ bool saneFontDirectory(QByteArrayView head, qint64 fileSize, qint64 offset)
 }
 
 } // namespace
+
+bool readU32(QByteArrayView data, qint64 offset, quint32 &value)
+{
+    if (offset < 0 || offset > data.size() - 4)
+        return false;
+    const auto b = [&](qint64 k) { return quint32(quint8(data[qsizetype(offset + k)])); };
+    value = (b(0) << 24) | (b(1) << 16) | (b(2) << 8) | b(3);
+    return true;
+}
+
+bool readU16(QByteArrayView data, qint64 offset, quint32 &value)
+{
+    if (offset < 0 || offset > data.size() - 2)
+        return false;
+    value = (quint32(quint8(data[qsizetype(offset)])) << 8) | quint8(data[qsizetype(offset + 1)]);
+    return true;
+}
+
+quint16 u16At(QByteArrayView data, qint64 offset)
+{
+    quint32 value = 0;
+    return readU16(data, offset, value) ? quint16(value) : 0;
+}
+
+qint16 s16At(QByteArrayView data, qint64 offset)
+{
+    return qint16(u16At(data, offset));
+}
+
+quint32 u32At(QByteArrayView data, qint64 offset)
+{
+    quint32 value = 0;
+    return readU32(data, offset, value) ? value : 0;
+}
 
 SfntKind identifySfnt(QByteArrayView head, qint64 fileSize)
 {

@@ -22,6 +22,14 @@ enum class SfntKind
 // large font need not be read whole. Never trusts a count or an offset.
 SfntKind identifySfnt(QByteArrayView head, qint64 fileSize);
 
+// Big-endian fields of font data, read only inside it: a field that does not lie wholly
+// within the data reads as 0 (the bool forms say false), whatever the offset.
+bool readU16(QByteArrayView data, qint64 offset, quint32 &value);
+bool readU32(QByteArrayView data, qint64 offset, quint32 &value);
+quint16 u16At(QByteArrayView data, qint64 offset);
+qint16 s16At(QByteArrayView data, qint64 offset);
+quint32 u32At(QByteArrayView data, qint64 offset);
+
 // How many bytes of a file identifySfnt needs at most.
 inline constexpr qint64 SfntHeadBytes = 1 << 20;
 

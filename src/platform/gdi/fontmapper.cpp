@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/threads.h"
+#include "platform/fontfile/sfnt.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -17,12 +18,19 @@
 #include <future>
 #include <vector>
 
-namespace gv::fontmapper {
+namespace gv {
+
+namespace fontmapper {
 
 namespace {
 
 // Fonts larger than this are not loaded: no real face comes near it.
 constexpr qint64 LargestFontFile = qint64(512) * 1024 * 1024;
+
+// Bytes of the face name the record can hold before its terminating 0.
+constexpr qsizetype FaceNameBytes = 31;
+// Bytes a shortened list name keeps of its name's end.
+constexpr qsizetype TailChars = 12;
 
 struct Member
 {
@@ -38,7 +46,8 @@ struct Member
 
 struct Family
 {
-    QString name;
+    QString name;     // as the font list shows it
+    QString fullName; // its own name, control characters made spaces
     std::vector<Member> members;
 };
 
@@ -48,18 +57,11 @@ struct Database
     std::vector<Family> families;
     QHash<QString, int> byFoldedName;
     QHash<QString, int> byFaceKey; // file + '\n' + index -> family
-    std::vector<int> listOrder;    // family indexes in list-box order
-    QHash<QString, std::shared_ptr<const LoadedFace>> loaded;
+    std::vector<int> listOrder;    // family indexes in list-box order of their own names
     QHash<QString, QString> resolved;
     QHash<QString, std::optional<FontChoice>> chosen;
     std::optional<QString> defaultFamily;
 };
-
-Database &database()
-{
-    static Database db;
-    return db;
-}
 
 QString faceKey(const QString &file, int index)
 {
@@ -72,6 +74,21 @@ QString fcString(FcPattern *pattern, const char *object, int n = 0)
     if (FcPatternGetString(pattern, object, n, &value) != FcResultMatch || value == nullptr)
         return {};
     return QString::fromUtf8(reinterpret_cast<const char *>(value));
+}
+
+// A name as one line of text: a line break (CR, LF or both) and every other control
+// character become one space, so that a sample file's fields and lines stay whole.
+QString withoutControls(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (c == u'\r' && i + 1 < name.size() && name[i + 1] == u'\n')
+            continue; // CR LF is one break
+        out.append(c.category() == QChar::Other_Control ? QChar(u' ') : c);
+    }
+    return out.trimmed();
 }
 
 // A file's legacy family is the last English family name fontconfig gives it: fontconfig
@@ -96,7 +113,8 @@ QString legacyFamily(FcPattern *pattern)
             lastEnglish = family;
     }
     const FcChar8 *chosen = lastEnglish ? lastEnglish : last;
-    return chosen ? QString::fromUtf8(reinterpret_cast<const char *>(chosen)).trimmed() : QString();
+    return chosen ? withoutControls(QString::fromUtf8(reinterpret_cast<const char *>(chosen)))
+                  : QString();
 }
 
 int formatRank(const QString &format)
@@ -169,35 +187,39 @@ void build(Database &db)
         auto it = db.byFoldedName.constFind(folded);
         if (it == db.byFoldedName.cend()) {
             it = db.byFoldedName.insert(folded, int(db.families.size()));
-            db.families.push_back({family, {}});
+            db.families.push_back({family, family, {}});
         }
         db.byFaceKey.insert(faceKey(member.face.file, member.face.index), it.value());
         db.families[it.value()].members.push_back(std::move(member));
     }
     FcFontSetDestroy(set);
 
-    // A name that does not survive the 8-bit code page is found by its 8-bit form too.
-    for (int f = 0; f < int(db.families.size()); ++f) {
-        const QString ansi = fromAnsi(toAnsi(db.families[f].name)).toCaseFolded();
-        if (!db.byFoldedName.contains(ansi))
-            db.byFoldedName.insert(ansi, f);
-    }
+    // The list order, and every name that is taken, are those of the families' own names;
+    // a name that cannot be listed as it is gets its list name in that order.
     db.listOrder.resize(db.families.size());
     for (int f = 0; f < int(db.families.size()); ++f)
         db.listOrder[f] = f;
     std::stable_sort(db.listOrder.begin(), db.listOrder.end(), [&db](int a, int b) {
-        return QString::compare(db.families[a].name, db.families[b].name, Qt::CaseSensitive) < 0;
+        return QString::compare(db.families[a].fullName, db.families[b].fullName,
+                                Qt::CaseSensitive) < 0;
     });
+    QSet<QString> taken;
+    for (const Family &family : db.families)
+        taken.insert(family.fullName.toCaseFolded());
+    for (const int f : db.listOrder) {
+        Family &family = db.families[f];
+        const QString folded = family.fullName.toCaseFolded();
+        taken.remove(folded);
+        family.name = listName(family.fullName, taken);
+        taken.insert(family.name.toCaseFolded());
+        if (family.name != family.fullName)
+            taken.insert(folded); // its own name still names it
+    }
+    for (int f = 0; f < int(db.families.size()); ++f)
+        db.byFoldedName.insert(db.families[f].name.toCaseFolded(), f);
 }
 
 QString defaultFamily(Database &db);
-
-// The list being read ahead, on a thread of its own.
-std::future<Database> &readingAhead()
-{
-    static std::future<Database> reading;
-    return reading;
-}
 
 // Ready once fontconfig's configuration, loaded ahead, is loaded. Its thread is detached;
 // a program that ends without having waited for it waits here.
@@ -217,45 +239,12 @@ std::shared_future<void> &configurationLoaded()
     return load.loaded;
 }
 
-Database &ready()
-{
-    Database &db = database();
-    if (!db.built) {
-        static bool watching = false;
-        if (!watching && qGuiApp) {
-            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp,
-                             [] { invalidate(); });
-            watching = true;
-        }
-        if (readingAhead().valid())
-            db = readingAhead().get();
-        else
-            build(db);
-    }
-    return db;
-}
-
 int familyIndex(const Database &db, const QString &name)
 {
     return db.byFoldedName.value(name.toCaseFolded(), -1);
 }
 
 // --- Reading a face ---
-
-quint16 u16At(const QByteArray &data, qsizetype at)
-{
-    return qFromBigEndian<quint16>(data.constData() + at);
-}
-
-qint16 s16At(const QByteArray &data, qsizetype at)
-{
-    return qFromBigEndian<qint16>(data.constData() + at);
-}
-
-quint32 u32At(const QByteArray &data, qsizetype at)
-{
-    return qFromBigEndian<quint32>(data.constData() + at);
-}
 
 // One font of a TrueType collection as a font file of its own: the raw font reader takes
 // only the first face of what it is given.
@@ -266,10 +255,10 @@ QByteArray extractFromCollection(const QByteArray &data, int index)
     const quint32 count = u32At(data, 8);
     if (quint32(index) >= count || 12 + 4 * qint64(count) > data.size())
         return {};
-    const qint64 offset = u32At(data, 12 + 4 * qsizetype(index));
+    const qint64 offset = u32At(data, 12 + 4 * qint64(index));
     if (offset + 12 > data.size())
         return {};
-    const int tables = u16At(data, qsizetype(offset + 4));
+    const int tables = u16At(data, offset + 4);
     const qint64 directoryEnd = offset + 12 + 16 * qint64(tables);
     if (tables == 0 || directoryEnd > data.size())
         return {};
@@ -357,35 +346,28 @@ FaceMetrics readMetrics(const QRawFont &raw)
     return m;
 }
 
-std::shared_ptr<const LoadedFace> load(Database &db, const QString &familyName,
-                                       const Member &member)
+std::shared_ptr<const LoadedFace> loadFace(const QString &familyName, const Member &member)
 {
-    const QString key = faceKey(member.face.file, member.face.index);
-    if (const auto it = db.loaded.constFind(key); it != db.loaded.cend())
-        return it.value();
-
-    std::shared_ptr<LoadedFace> face;
     QFile file(member.face.file);
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0 && file.size() <= LargestFontFile) {
-        QByteArray data = file.readAll();
-        if (member.face.index > 0)
-            data = extractFromCollection(data, member.face.index);
-        QRawFont raw;
-        if (!data.isEmpty())
-            raw.loadFromData(data, 12, QFont::PreferDefaultHinting);
-        if (raw.isValid()) {
-            face = std::make_shared<LoadedFace>();
-            face->face = member.face;
-            face->family = familyName;
-            face->qtFamily = member.qtFamily;
-            face->styleName = member.style;
-            face->bold = member.bold;
-            face->italic = member.italic;
-            face->metrics = readMetrics(raw);
-            face->raw = raw;
-        }
-    }
-    db.loaded.insert(key, face);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > LargestFontFile)
+        return nullptr;
+    QByteArray data = file.readAll();
+    if (member.face.index > 0)
+        data = extractFromCollection(data, member.face.index);
+    QRawFont raw;
+    if (!data.isEmpty())
+        raw.loadFromData(data, 12, QFont::PreferDefaultHinting);
+    if (!raw.isValid())
+        return nullptr;
+    auto face = std::make_shared<LoadedFace>();
+    face->face = member.face;
+    face->family = familyName;
+    face->qtFamily = member.qtFamily;
+    face->styleName = member.style;
+    face->bold = member.bold;
+    face->italic = member.italic;
+    face->metrics = readMetrics(raw);
+    face->raw = raw;
     return face;
 }
 
@@ -423,9 +405,9 @@ QString resolveUncached(Database &db, const QString &name, bool nameFillsRecord)
     if (nameFillsRecord) {
         const QString prefix = name.toCaseFolded();
         for (const int f : db.listOrder) {
-            const QString &family = db.families[f].name;
-            if (fromAnsi(toAnsi(family)).toCaseFolded().startsWith(prefix))
-                return family;
+            const Family &family = db.families[f];
+            if (fromAnsi(toAnsi(family.fullName)).toCaseFolded().startsWith(prefix))
+                return family.name;
         }
     }
 
@@ -437,33 +419,140 @@ QString resolveUncached(Database &db, const QString &name, bool nameFillsRecord)
     return defaultFamily(db);
 }
 
+// The longest start of text whose 8-bit form takes at most bytes bytes.
+QString fitting(const QString &text, qsizetype bytes)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype take = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString more = out + text.mid(i, take);
+        if (toAnsi(more).size() > bytes)
+            break;
+        out = more;
+        i += take - 1;
+    }
+    return out;
+}
+
 } // namespace
 
-QStringList families()
+QString listName(const QString &name, const QSet<QString> &taken)
 {
-    const Database &db = ready();
+    // What the record holds of a name, and what comes back out of it.
+    const QString own = fromAnsi(toAnsi(withoutControls(name)));
+    if (own.size() > 0 && toAnsi(own).size() <= FaceNameBytes &&
+        !taken.contains(own.toCaseFolded()))
+        return own;
+    // The start and the end of the name: long names of one family line differ at their ends
+    // ("... Long Bold", "... Long Light").
+    QString end =
+        fitting(QString(own).remove(0, std::max<qsizetype>(0, own.size() - TailChars)), TailChars);
+    if (const qsizetype space = end.indexOf(u' '); space >= 0 && space + 1 < end.size())
+        end = end.mid(space + 1);
+    for (int n = 1;; ++n) {
+        const QString mark = n == 1 ? QStringLiteral("~") : QStringLiteral("~%1~").arg(n);
+        const QString start =
+            fitting(own, FaceNameBytes - toAnsi(mark).size() - toAnsi(end).size()).trimmed();
+        const QString candidate = start + mark + end;
+        if (!taken.contains(candidate.toCaseFolded()))
+            return candidate;
+    }
+}
+
+} // namespace fontmapper
+
+// --- The face store ---
+
+FaceStore::FaceStore() = default;
+FaceStore::~FaceStore() = default;
+
+std::shared_ptr<const LoadedFace>
+FaceStore::face(const FaceFile &file,
+                const std::function<std::shared_ptr<const LoadedFace>()> &loading)
+{
+    const QString key = fontmapper::faceKey(file.file, file.index);
+    if (const auto it = m_faces.constFind(key); it != m_faces.cend())
+        return it.value();
+    std::shared_ptr<const LoadedFace> loaded = loading();
+    m_faces.insert(key, loaded);
+    return loaded;
+}
+
+void FaceStore::clear()
+{
+    m_faces.clear();
+    m_derived.clear();
+}
+
+// --- The mapper ---
+
+struct FontMapper::Private
+{
+    fontmapper::Database db;
+    // The list being read ahead, on a thread of its own.
+    std::future<fontmapper::Database> reading;
+    FaceStore store;
+    // The one watcher of the font database: its connection ends with the mapper.
+    std::unique_ptr<QObject> watcher;
+};
+
+FontMapper::FontMapper() : d(std::make_unique<Private>()) {}
+
+FontMapper::~FontMapper()
+{
+    if (d->reading.valid())
+        d->reading.wait();
+}
+
+FaceStore &FontMapper::store()
+{
+    return d->store;
+}
+
+void FontMapper::ready()
+{
+    if (!d->watcher && qGuiApp) {
+        d->watcher = std::make_unique<QObject>();
+        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, d->watcher.get(),
+                         [this] { invalidate(); });
+    }
+    if (!d->db.built) {
+        if (d->reading.valid())
+            d->db = d->reading.get();
+        else
+            fontmapper::build(d->db);
+    }
+}
+
+QStringList FontMapper::families()
+{
+    ready();
+    const fontmapper::Database &db = d->db;
     QStringList names;
     names.reserve(qsizetype(db.families.size()));
-    for (const Family &family : db.families)
+    for (const fontmapper::Family &family : db.families)
         names.append(family.name);
     return names;
 }
 
-QString resolveFamily(const QString &name, bool nameFillsRecord)
+QString FontMapper::resolveFamily(const QString &name, bool nameFillsRecord)
 {
-    Database &db = ready();
+    ready();
+    fontmapper::Database &db = d->db;
     const QString key = (nameFillsRecord ? u'1' : u'0') + name;
     if (const auto it = db.resolved.constFind(key); it != db.resolved.cend())
         return it.value();
-    const QString family = resolveUncached(db, name, nameFillsRecord);
+    const QString family = fontmapper::resolveUncached(db, name, nameFillsRecord);
     db.resolved.insert(key, family);
     return family;
 }
 
-std::optional<FontChoice> choose(const QString &familyName, int weight, bool italic)
+std::optional<FontChoice> FontMapper::choose(const QString &familyName, int weight, bool italic)
 {
-    Database &db = ready();
-    const int f = familyIndex(db, familyName);
+    using fontmapper::Member;
+    ready();
+    fontmapper::Database &db = d->db;
+    const int f = fontmapper::familyIndex(db, familyName);
     if (f < 0)
         return std::nullopt;
     const bool bold = weight >= 550;
@@ -471,7 +560,7 @@ std::optional<FontChoice> choose(const QString &familyName, int weight, bool ita
     if (const auto it = db.chosen.constFind(key); it != db.chosen.cend())
         return it.value();
 
-    const Family &family = db.families[f];
+    const fontmapper::Family &family = db.families[f];
     std::vector<const Member *> order;
     for (const Member &member : family.members)
         order.push_back(&member);
@@ -488,13 +577,88 @@ std::optional<FontChoice> choose(const QString &familyName, int weight, bool ita
 
     std::optional<FontChoice> choice;
     for (const Member *member : order) {
-        if (std::shared_ptr<const LoadedFace> face = load(db, family.name, *member)) {
+        std::shared_ptr<const LoadedFace> face =
+            d->store.face(member->face, [&] { return fontmapper::loadFace(family.name, *member); });
+        if (face) {
             choice = FontChoice{face, bold && !member->bold, italic && !member->italic};
             break;
         }
     }
     db.chosen.insert(key, choice);
     return choice;
+}
+
+void FontMapper::readAhead()
+{
+    if (d->db.built || d->reading.valid())
+        return;
+    fontmapper::loadConfigurationAhead();
+    d->reading = std::async(std::launch::async, [loaded = fontmapper::configurationLoaded()] {
+        loaded.wait();
+        fontmapper::Database db;
+        fontmapper::build(db);
+        fontmapper::defaultFamily(db);
+        return db;
+    });
+}
+
+void FontMapper::invalidate()
+{
+    // A list being read ahead may be out of date already.
+    if (d->reading.valid())
+        d->reading.get();
+    d->db = fontmapper::Database{};
+    d->store.clear();
+}
+
+namespace {
+
+FontMapper *&givenMapper()
+{
+    static FontMapper *given = nullptr;
+    return given;
+}
+
+} // namespace
+
+FontMapper &fontMapper()
+{
+    if (FontMapper *given = givenMapper())
+        return *given;
+    static FontMapper madeOnFirstUse;
+    return madeOnFirstUse;
+}
+
+FontMapper *useFontMapper(FontMapper *mapper)
+{
+    return std::exchange(givenMapper(), mapper);
+}
+
+namespace fontmapper {
+
+QStringList families()
+{
+    return fontMapper().families();
+}
+
+QString resolveFamily(const QString &name, bool nameFillsRecord)
+{
+    return fontMapper().resolveFamily(name, nameFillsRecord);
+}
+
+std::optional<FontChoice> choose(const QString &family, int weight, bool italic)
+{
+    return fontMapper().choose(family, weight, italic);
+}
+
+void readAhead()
+{
+    fontMapper().readAhead();
+}
+
+void invalidate()
+{
+    fontMapper().invalidate();
 }
 
 void loadConfigurationAhead(std::function<void()> first)
@@ -513,20 +677,6 @@ void loadConfigurationAhead(std::function<void()> first)
                             }).share();
 }
 
-void readAhead()
-{
-    if (database().built || readingAhead().valid())
-        return;
-    loadConfigurationAhead();
-    readingAhead() = std::async(std::launch::async, [loaded = configurationLoaded()] {
-        loaded.wait();
-        Database db;
-        build(db);
-        defaultFamily(db);
-        return db;
-    });
-}
-
 void awaitConfiguration()
 {
     // Two loads at once would both run to the end: fontconfig keeps one and drops the other.
@@ -534,14 +684,6 @@ void awaitConfiguration()
         configurationLoaded().wait();
     else
         FcInit();
-}
-
-void invalidate()
-{
-    // A list being read ahead may be out of date already.
-    if (readingAhead().valid())
-        readingAhead().get();
-    database() = Database{};
 }
 
 std::optional<FaceFile> fontconfigMatch(const QString &name)
@@ -566,4 +708,6 @@ std::optional<FaceFile> fontconfigMatch(const QString &name)
     return face;
 }
 
-} // namespace gv::fontmapper
+} // namespace fontmapper
+
+} // namespace gv

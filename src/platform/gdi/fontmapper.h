@@ -1,13 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
 
+#include <QSet>
+
 #include <functional>
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 
 namespace gv {
 
@@ -60,6 +65,8 @@ struct FontChoice
     bool syntheticItalic = false;
 };
 
+class FaceStore;
+
 // The font mapper: the fonts fontconfig offers, grouped as a Windows font list groups them.
 //
 // A Windows family is a font's legacy family name (name ID 1; fontconfig lists it last
@@ -68,21 +75,107 @@ struct FontChoice
 // Only faces that can be drawn from their outlines are offered. The list is read from
 // fontconfig once and kept until the toolkit reports a change of its font database; faces
 // are loaded, and their tables read, when a font first needs them.
+//
+// The mapper owns the face store: the faces loaded and everything the drawing layer derives
+// from them. One watcher of the font database drops both together.
+class FontMapper
+{
+public:
+    FontMapper();
+    ~FontMapper();
+    FontMapper(const FontMapper &) = delete;
+    FontMapper &operator=(const FontMapper &) = delete;
+
+    // Every Windows family once, unsorted, each by the name the font list shows: a name
+    // that holds no control character, fits the face name record whole in the 8-bit code
+    // page and names no other family (see listName).
+    QStringList families();
+
+    // The family a face name stands for, as CreateFontIndirectA resolves it: the family
+    // listed by that name, or whose own name it is, without regard to case; for "Family
+    // [foundry]" (written by earlier versions) Family; for a name of 31 bytes in the 8-bit
+    // code page that names no family, the first family in list-box order whose own name
+    // begins with those bytes; else fontconfig's choice for the name, else the default
+    // face's family. Empty only when no font can be drawn at all.
+    QString resolveFamily(const QString &name, bool nameFillsRecord);
+
+    // The member of the family that a weight (100..900; below 550 regular, from 550 bold)
+    // and an italic flag select, loaded; nullopt when the family has no member that loads.
+    std::optional<FontChoice> choose(const QString &family, int weight, bool italic);
+
+    // Loads fontconfig's configuration ahead, then reads fontconfig's list on a thread of
+    // its own; the mapper's first use waits for it. Does nothing when the list is read
+    // already or being read.
+    void readAhead();
+
+    // Drops the list and the face store; the next use reads fontconfig's list anew.
+    void invalidate();
+
+    FaceStore &store();
+
+private:
+    void ready();
+
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// The faces a font mapper has loaded, and the caches the drawing layer keeps of them (sized
+// faces, glyph images), all dropped together when the font database changes. Font handles
+// live here too, but outlive such a change: a handle keeps the face it was made from.
+class FaceStore
+{
+public:
+    FaceStore();
+    ~FaceStore();
+    FaceStore(const FaceStore &) = delete;
+    FaceStore &operator=(const FaceStore &) = delete;
+
+    // The loaded face of a file, nullptr when it does not load. loading makes it on the
+    // first request.
+    std::shared_ptr<const LoadedFace>
+    face(const FaceFile &file, const std::function<std::shared_ptr<const LoadedFace>()> &loading);
+    // Number of faces loaded and kept.
+    qsizetype faceCount() const { return qsizetype(m_faces.size()); }
+
+    // A cache of the drawing layer's, made on first use and dropped with the faces.
+    template <typename T> T &derived() { return slot<T>(m_derived); }
+    // State kept for the store's lifetime.
+    template <typename T> T &lasting() { return slot<T>(m_lasting); }
+
+    // Drops the faces and every derived cache.
+    void clear();
+
+private:
+    using Caches = std::unordered_map<std::type_index, std::shared_ptr<void>>;
+    template <typename T> static T &slot(Caches &table)
+    {
+        std::shared_ptr<void> &held = table[std::type_index(typeid(T))];
+        if (!held)
+            held = std::make_shared<T>();
+        return *static_cast<T *>(held.get());
+    }
+
+    QHash<QString, std::shared_ptr<const LoadedFace>> m_faces;
+    Caches m_derived;
+    Caches m_lasting;
+};
+
+// The mapper the GDI calls draw with: the one last given to useFontMapper, else one made on
+// first use (tools and tests that make none of their own).
+FontMapper &fontMapper();
+// Gives the GDI calls a mapper (nullptr: back to the one made on first use); returns the
+// mapper given before. The program's main makes one and gives it before the first font.
+FontMapper *useFontMapper(FontMapper *mapper);
+
 namespace fontmapper {
 
-// Every Windows family once, unsorted.
+// The calls below act on fontMapper().
 QStringList families();
-
-// The family a face name stands for, as CreateFontIndirectA resolves it: the family of that
-// name without regard to case; for "Family [foundry]" (written by earlier versions) Family;
-// for a name of 31 bytes in the 8-bit code page that names no family, the first family in
-// list-box order that begins with those bytes; else fontconfig's choice for the name, else
-// the default face's family. Empty only when no font can be drawn at all.
 QString resolveFamily(const QString &name, bool nameFillsRecord);
-
-// The member of the family that a weight (100..900; below 550 regular, from 550 bold) and
-// an italic flag select, loaded; nullopt when the family has no member that loads.
 std::optional<FontChoice> choose(const QString &family, int weight, bool italic);
+void readAhead();
+void invalidate();
 
 // Starts loading fontconfig's configuration on a thread of its own: called first thing, the
 // configuration (the longest single task of a start-up) loads while the toolkit connects to
@@ -98,16 +191,15 @@ void loadConfigurationAhead(std::function<void()> first = {});
 // at the same moment.
 void awaitConfiguration();
 
-// Loads the configuration ahead, then reads fontconfig's list on a thread of its own while
-// the toolkit reads its own; the mapper's first use waits for it. Does nothing when the list
-// is read already or being read. May be called before the application object exists.
-void readAhead();
-
-// Drops everything read so far; the next use reads fontconfig's list anew.
-void invalidate();
-
 // The face fontconfig would give for a name, as a file and index (for tests and tools).
 std::optional<FaceFile> fontconfigMatch(const QString &name);
+
+// The name the font list shows for a family whose own name is name, given the names taken
+// already (case-folded): control characters become spaces; a name that the 8-bit code
+// page holds whole in 31 bytes, and that is not taken, is kept; any other is cut to fit,
+// its end kept after a "~" so that it still tells the family apart, and numbered when that
+// is taken too.
+QString listName(const QString &name, const QSet<QString> &taken);
 
 } // namespace fontmapper
 

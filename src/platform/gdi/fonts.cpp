@@ -4,7 +4,6 @@
 
 #include <QFont>
 #include <QFontInfo>
-#include <QGuiApplication>
 #include <QHash>
 #include <QRawFont>
 
@@ -53,10 +52,9 @@ namespace {
 constexpr int FaceNameBytes = 31;
 
 // Everything that is derived from the installed fonts, built on first use and dropped
-// when the toolkit reports a change of the font database.
+// with the face store's faces.
 struct FontCaches
 {
-    bool watching = false;
     int defaultPixelSize = 0;
     // Faces at a size: face file and index, and pixel size -> raw font and glyph table.
     QHash<QString, std::shared_ptr<SizedFace>> sized;
@@ -66,16 +64,7 @@ struct FontCaches
 
 FontCaches &caches()
 {
-    static FontCaches c;
-    if (!c.watching && qGuiApp) {
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
-            FontCaches &all = caches();
-            all.sized.clear();
-            all.defaultFont.reset();
-        });
-        c.watching = true;
-    }
-    return c;
+    return fontMapper().store().derived<FontCaches>();
 }
 
 int defaultPixelSize()
@@ -177,8 +166,7 @@ struct FontTable
 
 FontTable &fontTable()
 {
-    static FontTable table;
-    return table;
+    return fontMapper().store().lasting<FontTable>();
 }
 } // namespace
 

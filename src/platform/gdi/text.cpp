@@ -1,7 +1,6 @@
 #include "platform/gdi/text.h"
 
 #include <QGlyphRun>
-#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -28,11 +27,10 @@ struct GlyphImage
     bool tooLarge = false;
 };
 
-// Glyph images kept for the fonts the toolkit keeps none for, dropped when the toolkit
-// reports a change of the font database.
+// Glyph images kept for the fonts the toolkit keeps none for, dropped with the face store's
+// faces.
 struct GlyphImages
 {
-    bool watching = false;
     // Font key -> glyph -> image.
     QHash<QString, QHash<quint32, GlyphImage>> images;
     qsizetype bytes = 0;
@@ -40,16 +38,7 @@ struct GlyphImages
 
 GlyphImages &glyphImages()
 {
-    static GlyphImages kept;
-    if (!kept.watching && qGuiApp) {
-        QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, qGuiApp, [] {
-            GlyphImages &all = glyphImages();
-            all.images.clear();
-            all.bytes = 0;
-        });
-        kept.watching = true;
-    }
-    return kept;
+    return fontMapper().store().derived<GlyphImages>();
 }
 
 // Qt's raster engine keeps glyph images only up to this pixel size and fills larger glyphs
