@@ -10,6 +10,8 @@ packages=(
     # fonts the tests draw with (dejavu-extra: the Light and Condensed families; urw-base35:
     # Type 1 and OpenType copies of one family), and the bitmap fonts the viewer is tried on
     fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
+    # large collections (Noto CJK: four .ttc files) and a variable font with named instances
+    fonts-noto-cjk fonts-inter-variable
     # desktop check, PDF checks, fuzzing
     xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
     # the accessibility check: a session bus, the accessibility bus, gdbus to read it

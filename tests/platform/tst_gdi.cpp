@@ -15,6 +15,9 @@
 #include <QtEndian>
 #include <QTest>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -211,6 +214,47 @@ QByteArray renamedFont(const QString &path, const QString &family)
     return {};
 }
 
+// Debian's fonts-inter-variable: one file with every named instance, upright and italic.
+const QString InterFile = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf");
+
+// What FreeType draws of a face (fontconfig's index: a named instance in its upper 16 bits)
+// at a pixel size, each glyph unhinted, at the pens the font object gives.
+QImage freetypeDrawing(QSize size, const QString &file, long index, const FontObject &font,
+                       const QByteArray &text, int x, int baseline)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) != 0)
+        return image;
+    if (FT_New_Face(library, QFile::encodeName(file).constData(), index, &face) == 0) {
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(font.pixelSize));
+        int pen = x;
+        for (const char c : text) {
+            const FT_UInt glyph = FT_Get_Char_Index(face, uchar(c));
+            if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) == 0) {
+                const FT_Bitmap &bitmap = face->glyph->bitmap;
+                for (unsigned row = 0; row < bitmap.rows; ++row) {
+                    for (unsigned column = 0; column < bitmap.width; ++column) {
+                        const QPoint at(pen + face->glyph->bitmap_left + int(column),
+                                        baseline - face->glyph->bitmap_top + int(row));
+                        const int cover = bitmap.buffer[row * bitmap.pitch + column];
+                        if (cover > 0 && image.rect().contains(at)) {
+                            const int grey = std::max(0, qGray(image.pixel(at)) - cover);
+                            image.setPixel(at, qRgb(grey, grey, grey));
+                        }
+                    }
+                }
+            }
+            pen += font.advance(uchar(c));
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+    return image;
+}
+
 const char *const DejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char *const DejaVuSerifFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
@@ -241,6 +285,8 @@ private slots:
     void cutFaceNameTakesFirstFamilyWithThatPrefix();
     void fontListIsWindowsFamilies();
     // Before any test that starts the configuration ahead: it finds nothing started.
+    void namedInstancesAreFamiliesOfTheirOwn_data();
+    void namedInstancesAreFamiliesOfTheirOwn();
     void listNames_data();
     void listNames();
     void everyListedNameDrawsItsOwnFamily();
@@ -693,6 +739,75 @@ void TestGdi::fontListIsWindowsFamilies()
         QCOMPARE(families.count(QStringLiteral("C059")), 1);
         QVERIFY(families.contains(QStringLiteral("URW Bookman")));
     }
+}
+
+void TestGdi::namedInstancesAreFamiliesOfTheirOwn_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("weight");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<QString>("style"); // of the instance drawn
+
+    QTest::newRow("Thin") << "Inter Thin" << 400 << false << "Thin";
+    QTest::newRow("Thin Italic") << "Inter Thin" << 400 << true << "Thin Italic";
+    QTest::newRow("Extra Light") << "Inter Extra Light" << 400 << false << "Extra Light";
+    QTest::newRow("Light") << "Inter Light" << 400 << false << "Light";
+    QTest::newRow("Medium") << "Inter Medium" << 400 << false << "Medium";
+    QTest::newRow("Semi Bold") << "Inter Semi Bold" << 400 << false << "Semi Bold";
+    QTest::newRow("Extra Bold Italic") << "Inter Extra Bold" << 400 << true << "Extra Bold Italic";
+    QTest::newRow("Black") << "Inter Black" << 400 << false << "Black";
+    // The four styles of a family are one family's members: bold is the Bold instance.
+    QTest::newRow("Regular") << "Inter" << 400 << false << "Regular";
+    QTest::newRow("Bold") << "Inter" << 700 << false << "Bold";
+    QTest::newRow("Italic") << "Inter" << 400 << true << "Italic";
+    QTest::newRow("Bold Italic") << "Inter" << 700 << true << "Bold Italic";
+}
+
+// The named instances of a variable font are listed as a Windows font list lists them, and
+// each draws at its own axis coordinates: its ink is FreeType's for that very instance.
+void TestGdi::namedInstancesAreFamiliesOfTheirOwn()
+{
+    QFETCH(QString, family);
+    QFETCH(int, weight);
+    QFETCH(bool, italic);
+    QFETCH(QString, style);
+    if (!QFile::exists(InterFile))
+        QSKIP("fonts-inter-variable is not installed");
+    QVERIFY2(displayFontFamilies().contains(family), qPrintable(family));
+
+    const HFONT handle = CreateFontIndirectA(request(toAnsi(family), -40, 0, weight, italic));
+    QVERIFY(handle != 0);
+    const FontObject &font = *fontForHandle(handle);
+    QCOMPARE(font.face->styleName, style);
+    QVERIFY(!font.syntheticBold);
+    QVERIFY(!font.syntheticItalic);
+
+    const QSize size(360, 70);
+    const QByteArray text("Hamburg 1");
+    DrawingSurface surface(size);
+    SelectObject(surface, handle);
+    TextOutA(surface, 4, 4, text.constData(), int(text.size()));
+    SelectObject(surface, 0);
+    const QImage drawn = surface.image();
+    const QImage expected = freetypeDrawing(size, font.face->face.file, font.face->face.index, font,
+                                            text, 4, 4 + font.ascent);
+    const QRect a = inkBounds(drawn);
+    const QRect b = inkBounds(expected);
+    QVERIFY(!b.isNull());
+    QVERIFY2((a.topLeft() - b.topLeft()).manhattanLength() <= 2 &&
+                 (a.bottomRight() - b.bottomRight()).manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1,%2 %3x%4 against %5,%6 %7x%8")
+                            .arg(a.x())
+                            .arg(a.y())
+                            .arg(a.width())
+                            .arg(a.height())
+                            .arg(b.x())
+                            .arg(b.y())
+                            .arg(b.width())
+                            .arg(b.height())));
+    const double ratio = double(inkAmount(drawn)) / double(inkAmount(expected));
+    QVERIFY2(std::abs(ratio - 1.0) < 0.06, qPrintable(QString::number(ratio)));
+    DeleteObject(handle);
 }
 
 void TestGdi::listNames_data()

@@ -11,6 +11,8 @@
 #include <QtEndian>
 
 #include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cmath>
@@ -117,6 +119,23 @@ QString legacyFamily(FcPattern *pattern)
                   : QString();
 }
 
+// The Windows family of a named instance: the typographic family, and the instance's own
+// name unless that is one of the four styles a family holds (Regular, Bold, Italic, Bold
+// Italic): "Inter" + "Semi Bold Italic" is the italic member of "Inter Semi Bold".
+QString instanceFamily(const QString &family, const QString &style)
+{
+    QStringList words = style.split(u' ', Qt::SkipEmptyParts);
+    words.removeIf([](const QString &w) {
+        return w.compare(u"Italic", Qt::CaseInsensitive) == 0 ||
+               w.compare(u"Oblique", Qt::CaseInsensitive) == 0;
+    });
+    const QString rest = words.join(u' ');
+    if (rest.isEmpty() || rest.compare(u"Regular", Qt::CaseInsensitive) == 0 ||
+        rest.compare(u"Bold", Qt::CaseInsensitive) == 0)
+        return family;
+    return family + u' ' + rest;
+}
+
 int formatRank(const QString &format)
 {
     if (format == u"TrueType" || format == u"CFF")
@@ -137,7 +156,7 @@ void build(Database &db)
     FcPattern *pattern = FcPatternCreate();
     FcObjectSet *objects =
         FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT,
-                         FC_WIDTH, FC_FONTFORMAT, FC_OUTLINE, FC_FOUNDRY, nullptr);
+                         FC_WIDTH, FC_FONTFORMAT, FC_OUTLINE, FC_FOUNDRY, FC_VARIABLE, nullptr);
     FcFontSet *set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -156,15 +175,20 @@ void build(Database &db)
         member.face.file = fcString(font, FC_FILE);
         int index = 0;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        // Named instances of variable fonts (index above 16 bits) cannot be drawn apart
-        // from their default instance.
-        if (member.face.file.isEmpty() || index < 0 || index > 0xFFFF)
+        // A variable font is listed as its instances: fontconfig gives the default one at
+        // the face's own index and the other named instances above 16 bits, beside the
+        // whole face with its ranges.
+        FcBool variable = FcFalse;
+        FcPatternGetBool(font, FC_VARIABLE, 0, &variable);
+        if (member.face.file.isEmpty() || index < 0 || variable)
             continue;
         member.face.index = index;
-        const QString family = legacyFamily(font);
+        QString family = legacyFamily(font);
         // Names beginning with a full stop are the system's private fonts.
         if (family.isEmpty() || family.startsWith(u'.'))
             continue;
+        if (member.face.instance() > 0)
+            family = instanceFamily(family, fcString(font, FC_STYLE));
 
         double weight = FC_WEIGHT_REGULAR;
         if (FcPatternGetDouble(font, FC_WEIGHT, 0, &weight) != FcResultMatch)
@@ -277,24 +301,34 @@ QByteArray extractFromCollection(const QByteArray &data, int index)
     return out;
 }
 
-FaceMetrics readMetrics(const QRawFont &raw)
+// The figures a face's tables are read over: FreeType's own, at one em per unit, stand in
+// where a table is missing (as for a Type 1 font).
+struct BaseMetrics
+{
+    int unitsPerEm = 1000;
+    double ascent = 800;
+    double descent = 200;
+    double leading = 0;
+    double lineThickness = 50;
+    double underlinePosition = 100; // the centre of the line, below the baseline
+    double xHeight = 500;
+};
+
+FaceMetrics readMetrics(const BaseMetrics &base,
+                        const std::function<QByteArray(const char *)> &fontTable)
 {
     FaceMetrics m;
-    m.unitsPerEm = std::max(1, int(std::lround(raw.unitsPerEm())));
-
-    // Without the tables (a Type 1 font) FreeType's own figures at one em per unit stand in.
-    QRawFont units = raw;
-    units.setPixelSize(m.unitsPerEm);
-    m.winAscent = int(std::lround(units.ascent()));
-    m.winDescent = int(std::lround(units.descent()));
-    m.externalLeading = std::max(0, int(std::lround(units.leading())));
-    m.underlineThickness = std::max(1, int(std::lround(units.lineThickness())));
+    m.unitsPerEm = std::max(1, base.unitsPerEm);
+    m.winAscent = int(std::lround(base.ascent));
+    m.winDescent = int(std::lround(base.descent));
+    m.externalLeading = std::max(0, int(std::lround(base.leading)));
+    m.underlineThickness = std::max(1, int(std::lround(base.lineThickness)));
     // FreeType gives the centre of the line below the baseline; the post table its top.
-    m.underlinePosition = -int(std::lround(units.underlinePosition())) + m.underlineThickness / 2;
-    m.strikeoutPosition = int(std::lround(units.xHeight() / 2)) + m.underlineThickness / 2;
+    m.underlinePosition = -int(std::lround(base.underlinePosition)) + m.underlineThickness / 2;
+    m.strikeoutPosition = int(std::lround(base.xHeight / 2)) + m.underlineThickness / 2;
     m.strikeoutSize = m.underlineThickness;
 
-    const QByteArray hhea = raw.fontTable("hhea");
+    const QByteArray hhea = fontTable("hhea");
     int hheaAscent = 0;
     int hheaDescent = 0;
     int lineGap = 0;
@@ -309,7 +343,7 @@ FaceMetrics readMetrics(const QRawFont &raw)
             m.externalLeading = std::max(0, lineGap);
         }
     }
-    const QByteArray os2 = raw.fontTable("OS/2");
+    const QByteArray os2 = fontTable("OS/2");
     if (os2.size() >= 78) {
         m.avgCharWidth = std::max(0, int(s16At(os2, 2)));
         const int strikeSize = s16At(os2, 26);
@@ -331,7 +365,7 @@ FaceMetrics readMetrics(const QRawFont &raw)
                     : 0;
         }
     }
-    const QByteArray post = raw.fontTable("post");
+    const QByteArray post = fontTable("post");
     if (post.size() >= 12) {
         const int thickness = s16At(post, 10);
         if (thickness > 0) {
@@ -346,8 +380,56 @@ FaceMetrics readMetrics(const QRawFont &raw)
     return m;
 }
 
-std::shared_ptr<const LoadedFace> loadFace(const QString &familyName, const Member &member)
+FaceMetrics readMetrics(const QRawFont &raw)
 {
+    BaseMetrics base;
+    base.unitsPerEm = std::max(1, int(std::lround(raw.unitsPerEm())));
+    QRawFont units = raw;
+    units.setPixelSize(base.unitsPerEm);
+    base.ascent = units.ascent();
+    base.descent = units.descent();
+    base.leading = units.leading();
+    base.lineThickness = units.lineThickness();
+    base.underlinePosition = units.underlinePosition();
+    base.xHeight = units.xHeight();
+    return readMetrics(base, [&raw](const char *tag) { return raw.fontTable(tag); });
+}
+
+FaceMetrics readMetrics(const FtFace &ft)
+{
+    const FT_Face face = ft.face();
+    BaseMetrics base;
+    base.unitsPerEm = ft.unitsPerEm();
+    base.ascent = face->ascender;
+    base.descent = -face->descender;
+    base.leading = face->height - (face->ascender - face->descender);
+    base.lineThickness = face->underline_thickness;
+    base.underlinePosition = -face->underline_position;
+    base.xHeight = base.unitsPerEm / 2.0;
+    return readMetrics(base, [&ft](const char *tag) { return ft.table(tag); });
+}
+
+std::shared_ptr<const LoadedFace> loadFace(FaceStore &store, const QString &familyName,
+                                           const Member &member)
+{
+    // A named instance of a variable font: the toolkit's raw font cannot select it, so it is
+    // drawn from FreeType's outlines of exactly that instance.
+    if (member.face.instance() > 0) {
+        std::shared_ptr<FtFace> ft =
+            FtFace::open(store.ftLibrary(), member.face.file, member.face.index);
+        if (!ft)
+            return nullptr;
+        auto face = std::make_shared<LoadedFace>();
+        face->face = member.face;
+        face->family = familyName;
+        face->qtFamily = member.qtFamily;
+        face->styleName = member.style;
+        face->bold = member.bold;
+        face->italic = member.italic;
+        face->metrics = readMetrics(*ft);
+        face->ft = std::move(ft);
+        return face;
+    }
     QFile file(member.face.file);
     if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > LargestFontFile)
         return nullptr;
@@ -478,6 +560,13 @@ FaceStore::face(const FaceFile &file,
     return loaded;
 }
 
+const FtLibrary &FaceStore::ftLibrary()
+{
+    if (!m_ftLibrary)
+        m_ftLibrary = makeFtLibrary();
+    return m_ftLibrary;
+}
+
 void FaceStore::clear()
 {
     m_faces.clear();
@@ -577,8 +666,8 @@ std::optional<FontChoice> FontMapper::choose(const QString &familyName, int weig
 
     std::optional<FontChoice> choice;
     for (const Member *member : order) {
-        std::shared_ptr<const LoadedFace> face =
-            d->store.face(member->face, [&] { return fontmapper::loadFace(family.name, *member); });
+        std::shared_ptr<const LoadedFace> face = d->store.face(
+            member->face, [&] { return fontmapper::loadFace(d->store, family.name, *member); });
         if (face) {
             choice = FontChoice{face, bold && !member->bold, italic && !member->italic};
             break;

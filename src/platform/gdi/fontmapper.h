@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/gdi/ftface.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QRawFont>
@@ -20,7 +22,9 @@ namespace gv {
 struct FaceFile
 {
     QString file;
-    int index = 0;
+    int index = 0; // fontconfig's: the face, and a variable font's named instance << 16
+
+    int instance() const { return index >> 16; }
 
     friend bool operator==(const FaceFile &, const FaceFile &) = default;
 };
@@ -43,7 +47,8 @@ struct FaceMetrics
 };
 
 // A face loaded for drawing: the file's bytes, a raw font over exactly this face and its
-// metrics. Shared between every font made from it; sizes are cheap clones.
+// metrics, or for a named instance of a variable font the face opened through FreeType at
+// that instance. Shared between every font made from it; sizes are cheap clones.
 struct LoadedFace
 {
     FaceFile face;
@@ -52,8 +57,11 @@ struct LoadedFace
     QString styleName; // fontconfig's style name
     bool bold = false;
     bool italic = false;
-    QRawFont raw; // at the size of one em in font units
+    QRawFont raw; // at the size of one em in font units; invalid for a named instance
+    std::shared_ptr<const FtFace> ft; // a named instance: drawn from FreeType's outlines
     FaceMetrics metrics;
+
+    bool drawable() const { return raw.isValid() || ft != nullptr; }
 };
 
 // What the mapper chose for a request: a member of one Windows family, and the styles that
@@ -135,6 +143,8 @@ public:
     // first request.
     std::shared_ptr<const LoadedFace>
     face(const FaceFile &file, const std::function<std::shared_ptr<const LoadedFace>()> &loading);
+    // The FreeType library the store's FreeType faces are opened with.
+    const FtLibrary &ftLibrary();
     // Number of faces loaded and kept.
     qsizetype faceCount() const { return qsizetype(m_faces.size()); }
 
@@ -159,6 +169,7 @@ private:
     QHash<QString, std::shared_ptr<const LoadedFace>> m_faces;
     Caches m_derived;
     Caches m_lasting;
+    FtLibrary m_ftLibrary;
 };
 
 // The mapper the GDI calls draw with: the one last given to useFontMapper, else one made on

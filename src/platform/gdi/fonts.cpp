@@ -1,6 +1,7 @@
 #include "platform/gdi/fonts.h"
 
 #include "platform/base/codepage.h"
+#include "platform/gdi/ftface.h"
 
 #include <QFont>
 #include <QFontInfo>
@@ -18,6 +19,8 @@ namespace gv {
 struct SizedFace
 {
     QRawFont raw;
+    std::shared_ptr<const FtFace> ft; // a named instance, drawn from FreeType's outlines
+    int pixelSize = 0;
     // Glyph of each byte of the code page and its advance in pixels as the face gives it;
     // a glyph of -1 is not looked up yet.
     std::array<qint64, 256> glyphs;
@@ -33,14 +36,21 @@ struct SizedFace
     {
         const QChar c = fromAnsi(QByteArrayView(reinterpret_cast<const char *>(&byte), 1))[0];
         quint32 glyph = 0;
-        int found = 1;
-        if (!raw.glyphIndexesForChars(&c, 1, &glyph, &found) || found != 1)
-            glyph = 0;
-        QPointF advance;
-        raw.advancesForGlyphIndexes(&glyph, &advance, 1);
+        QRectF ink;
+        if (ft) {
+            glyph = ft->glyphIndex(c.unicode());
+            advances[byte] = ft->advance(glyph, pixelSize);
+            ink = ft->outline(glyph, pixelSize).boundingRect();
+        } else {
+            int found = 1;
+            if (!raw.glyphIndexesForChars(&c, 1, &glyph, &found) || found != 1)
+                glyph = 0;
+            QPointF advance;
+            raw.advancesForGlyphIndexes(&glyph, &advance, 1);
+            advances[byte] = advance.x();
+            ink = raw.boundingRect(glyph);
+        }
         glyphs[byte] = glyph;
-        advances[byte] = advance.x();
-        const QRectF ink = raw.boundingRect(glyph);
         inkTops[byte] = float(ink.top());
         inkBottoms[byte] = float(ink.bottom());
     }
@@ -84,7 +94,10 @@ std::shared_ptr<SizedFace> sizedFace(const LoadedFace &face, int pixelSize)
         return it.value();
     auto sized = std::make_shared<SizedFace>();
     sized->raw = face.raw;
-    sized->raw.setPixelSize(pixelSize);
+    sized->ft = face.ft;
+    sized->pixelSize = pixelSize;
+    if (sized->raw.isValid())
+        sized->raw.setPixelSize(pixelSize);
     c.sized.insert(key, sized);
     return sized;
 }
@@ -143,7 +156,7 @@ std::shared_ptr<FontObject> makeFont(const LOGFONT &logFont)
 
     if (width != 0) {
         double natural = m.avgCharWidth * scale;
-        if (natural <= 0)
+        if (natural <= 0 && font->sized->raw.isValid())
             natural = font->sized->raw.averageCharWidth();
         if (natural > 0)
             font->xScale = static_cast<double>(std::abs(width)) / natural;
@@ -173,6 +186,21 @@ FontTable &fontTable()
 const QRawFont &FontObject::rawFont() const
 {
     return sized->raw;
+}
+
+bool FontObject::drawnFromOutlines() const
+{
+    return sized->ft != nullptr;
+}
+
+bool FontObject::drawable() const
+{
+    return sized->raw.isValid() || sized->ft != nullptr;
+}
+
+QPainterPath FontObject::outline(quint32 glyph) const
+{
+    return sized->ft ? sized->ft->outline(glyph, pixelSize) : sized->raw.pathForGlyph(glyph);
 }
 
 quint32 FontObject::glyph(unsigned char byte) const

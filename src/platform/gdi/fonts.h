@@ -2,6 +2,7 @@
 
 #include "platform/gdi/fontmapper.h"
 
+#include <QPainterPath>
 #include <QRawFont>
 #include <QString>
 
@@ -67,7 +68,14 @@ struct FontObject
 
     int cellHeight() const { return ascent + descent; }
     const QString &family() const { return face->family; }
+    // The toolkit's raw font at the font's size; invalid for a face drawn from FreeType's
+    // outlines (a named instance of a variable font).
     const QRawFont &rawFont() const;
+    bool drawnFromOutlines() const;
+    // False for a font without glyphs (no face could be loaded).
+    bool drawable() const;
+    // A glyph's outline at the font's size, unscaled and unslanted, from the baseline.
+    QPainterPath outline(quint32 glyph) const;
     // The glyph and the advance (whole pixels, scaling and emboldening included) of a byte of
     // the 8-bit code page.
     quint32 glyph(unsigned char byte) const;

@@ -70,7 +70,7 @@ const GlyphImage &glyphImage(const FontObject &font, quint32 glyph)
     if (const auto it = images.constFind(glyph); it != images.cend())
         return it.value();
 
-    const QPainterPath path = glyphTransform(font).map(font.rawFont().pathForGlyph(glyph));
+    const QPainterPath path = glyphTransform(font).map(font.outline(glyph));
     GlyphImage kept;
     const QRect bounds =
         path.boundingRect().toAlignedRect().adjusted(-1, -1, 1 + font.emboldening, 1);
@@ -129,8 +129,8 @@ void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRe
     painter.setRenderHint(QPainter::Antialiasing, false);
     // The toolkit's own glyph images serve plain glyphs of moderate size; the others are
     // kept as images here.
-    const bool plain =
-        font.xScale == 1.0 && !font.syntheticItalic && font.pixelSize <= LargestToolkitCachedGlyph;
+    const bool plain = font.xScale == 1.0 && !font.syntheticItalic &&
+                       font.pixelSize <= LargestToolkitCachedGlyph && !font.drawnFromOutlines();
     QList<quint32> runGlyphs;
     QList<QPointF> runPositions;
     QList<QPainterPath> pathsToFill;
@@ -143,7 +143,7 @@ void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRe
         const GlyphImage &kept = glyphImage(font, glyph);
         if (kept.tooLarge) {
             pathsToFill.append(
-                glyphTransform(font).map(raw.pathForGlyph(glyph)).translated(pen, text.baseline));
+                glyphTransform(font).map(font.outline(glyph)).translated(pen, text.baseline));
         } else if (!kept.image.isNull()) {
             painter.drawImage(QPointF(pen + kept.offset.x(), text.baseline + kept.offset.y()),
                               kept.image);
@@ -329,7 +329,7 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     const double baseline = double(y) + font.ascent;
     const bool rowVisible =
         double(y) + font.cellHeight() > -reach && double(y) < bounds.height() + reach;
-    if (!rowVisible || !font.rawFont().isValid())
+    if (!rowVisible || !font.drawable())
         return true; // nothing of the line, its underline included, lands on the surface
 
     line->x = x;

@@ -105,6 +105,8 @@ LOGFONT printerRequest(const QString &name, double points, bool bold, bool under
 QRawFont embeddableFont(const FontObject &font)
 {
     const LoadedFace &face = *font.face;
+    if (!face.raw.isValid())
+        return {}; // a named instance: the toolkit's fonts cannot select it
     QFont request(face.qtFamily);
     request.setStyleName(face.styleName);
     request.setPixelSize(font.pixelSize);
@@ -238,7 +240,17 @@ Err PagePrinter::paint()
                                               glyphs.append(font.glyph(uchar(line.text[i])));
                                               positions.append(QPointF(pen, 0));
                                           });
-            if (!glyphs.isEmpty()) {
+            if (!glyphs.isEmpty() && !raw.isValid()) {
+                // A face the toolkit cannot draw (a named instance): its outlines.
+                QPainterPath outlines;
+                for (qsizetype g = 0; g < glyphs.size(); ++g)
+                    outlines.addPath(font.outline(glyphs[g]).translated(positions[g]));
+                painter.fillPath(outlines, Qt::black);
+                if (font.emboldening > 0) {
+                    painter.fillPath(outlines.translated(font.emboldening / 2.0, 0), Qt::black);
+                    painter.fillPath(outlines.translated(font.emboldening, 0), Qt::black);
+                }
+            } else if (!glyphs.isEmpty()) {
                 QGlyphRun run;
                 run.setRawFont(raw);
                 run.setGlyphIndexes(glyphs);
@@ -249,8 +261,7 @@ Err PagePrinter::paint()
                 if (font.emboldening > 0) {
                     QPainterPath outlines;
                     for (qsizetype g = 0; g < glyphs.size(); ++g)
-                        outlines.addPath(
-                            font.rawFont().pathForGlyph(glyphs[g]).translated(positions[g]));
+                        outlines.addPath(font.outline(glyphs[g]).translated(positions[g]));
                     painter.fillPath(outlines.translated(font.emboldening / 2.0, 0), Qt::black);
                     painter.fillPath(outlines.translated(font.emboldening, 0), Qt::black);
                 }
