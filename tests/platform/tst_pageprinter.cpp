@@ -2,8 +2,13 @@
 #include "platform/print/pageprinter.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QImage>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace gv;
@@ -19,6 +24,7 @@ private slots:
     void documentReachesTheDeviceOnlyAtEndDoc();
     void fontSizeSettlesWithinRange_data();
     void fontSizeSettlesWithinRange();
+    void namedInstancesPrintAsThemselves();
 };
 
 namespace {
@@ -135,6 +141,48 @@ void TestPagePrinter::fontSizeSettlesWithinRange()
     PagePrinter printer(pdf.writer);
     QCOMPARE(printer.setFontSize(requested), error);
     QCOMPARE(printer.fontSize(), settled);
+}
+
+// Named instances of a variable font, which the toolkit's fonts cannot select, print as
+// their own outlines: the page of "Inter Black" carries far more ink than that of "Inter
+// Thin", and neither is empty.
+void TestPagePrinter::namedInstancesPrintAsThemselves()
+{
+    if (!QFile::exists(QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf")))
+        QSKIP("fonts-inter-variable is not installed");
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    QTemporaryDir dir;
+    const auto inkOfPage = [&](const QString &family) -> qint64 {
+        Pdf pdf;
+        PagePrinter printer(pdf.writer);
+        printer.setFontName(family);
+        printer.setFontSize(36);
+        printer.printLine(QStringLiteral("Hamburgefonstiv"));
+        if (printer.endDoc() != Err::None)
+            return -1;
+        const QString pdfFile = dir.filePath(family + QStringLiteral(".pdf"));
+        QFile out(pdfFile);
+        if (!out.open(QIODevice::WriteOnly) || out.write(pdf.buffer.data()) < 0)
+            return -1;
+        out.close();
+        const QString stem = dir.filePath(family);
+        if (QProcess::execute(pdftoppm,
+                              {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                               QStringLiteral("-singlefile"), pdfFile, stem}) != 0)
+            return -1;
+        const QImage page(stem + QStringLiteral(".png"));
+        qint64 ink = 0;
+        for (int y = 0; y < page.height(); ++y)
+            for (int x = 0; x < page.width(); ++x)
+                ink += 255 - qGray(page.pixel(x, y));
+        return ink;
+    };
+    const qint64 thin = inkOfPage(QStringLiteral("Inter Thin"));
+    const qint64 black = inkOfPage(QStringLiteral("Inter Black"));
+    QVERIFY(thin > 0);
+    QVERIFY2(black > 3 * thin, qPrintable(QStringLiteral("%1 against %2").arg(black).arg(thin)));
 }
 
 QTEST_MAIN(TestPagePrinter)
