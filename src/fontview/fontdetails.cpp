@@ -6,6 +6,7 @@
 #include FT_TRUETYPE_TAGS_H
 #include FT_FONT_FORMATS_H
 #include FT_WINFONTS_H
+#include FT_MULTIPLE_MASTERS_H
 
 #include <fontconfig/fontconfig.h>
 // after fontconfig.h, which it needs
@@ -130,6 +131,86 @@ QString languageName(const QString &code)
     return QStringLiteral("%1 (%2)").arg(name, code);
 }
 
+namespace {
+
+QString axisValue(FT_Fixed value)
+{
+    return QLocale::system().toString(double(value) / 65536.0, 'g', 6);
+}
+
+QString tagText(FT_ULong tag)
+{
+    QString text;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const auto c = char((tag >> shift) & 0xFF);
+        text += c >= 0x20 && c < 0x7F ? QChar(c) : QChar(u'?');
+    }
+    return text;
+}
+
+// The face's variation data, released with it.
+struct MmVar
+{
+    FT_Face face;
+    FT_MM_Var *var = nullptr;
+    explicit MmVar(FT_Face f) : face(f)
+    {
+        if (!FT_HAS_MULTIPLE_MASTERS(face) || FT_Get_MM_Var(face, &var) != 0)
+            var = nullptr;
+    }
+    ~MmVar()
+    {
+        if (var)
+            FT_Done_MM_Var(face->glyph->library, var);
+    }
+    MmVar(const MmVar &) = delete;
+    MmVar &operator=(const MmVar &) = delete;
+};
+
+} // namespace
+
+QString variationAxes(FT_Face face)
+{
+    const MmVar mm(face);
+    if (!mm.var)
+        return {};
+    QStringList lines;
+    for (FT_UInt a = 0; a < mm.var->num_axis; ++a) {
+        const FT_Var_Axis &axis = mm.var->axis[a];
+        QString name = fontNameEntry(face, int(axis.strid));
+        if (name.isEmpty())
+            name = QString::fromLatin1(axis.name ? axis.name : "");
+        lines.append(QStringLiteral("%1 (%2): minimum %3, default %4, maximum %5")
+                         .arg(tagText(axis.tag), name, axisValue(axis.minimum), axisValue(axis.def),
+                              axisValue(axis.maximum)));
+    }
+    return lines.join(u'\n');
+}
+
+QString namedInstances(FT_Face face)
+{
+    const MmVar mm(face);
+    if (!mm.var)
+        return {};
+    const FT_Long shown = face->face_index >> 16;
+    QStringList lines;
+    for (FT_UInt i = 0; i < mm.var->num_namedstyles; ++i) {
+        const FT_Var_Named_Style &style = mm.var->namedstyle[i];
+        QString name = fontNameEntry(face, int(style.strid));
+        if (name.isEmpty())
+            name = QStringLiteral("Instance %1").arg(i + 1);
+        QStringList coordinates;
+        for (FT_UInt a = 0; a < mm.var->num_axis; ++a)
+            coordinates.append(QStringLiteral("%1 %2").arg(tagText(mm.var->axis[a].tag),
+                                                           axisValue(style.coords[a])));
+        lines.append(QStringLiteral("%1%2: %3")
+                         .arg(name,
+                              FT_Long(i + 1) == shown ? QStringLiteral(" (this face)") : QString(),
+                              coordinates.join(QStringLiteral(", "))));
+    }
+    return lines.join(u'\n');
+}
+
 QList<Detail> faceDetails(const FontDocument &document, int index)
 {
     QList<Detail> details;
@@ -182,6 +263,10 @@ QList<Detail> faceDetails(const FontDocument &document, int index)
         QLocale::system().toString(qlonglong(std::max<FT_Long>(face->num_glyphs, 0))));
     add(QStringLiteral("Format"), QStringLiteral("Format"), info.format);
     add(QStringLiteral("Outlines"), QStringLiteral("Drawn as"), outlineKind(face));
+    add(QStringLiteral("Axes"), QStringLiteral("Variation axes"), variationAxes(face),
+        Detail::Paragraphs);
+    add(QStringLiteral("Instances"), QStringLiteral("Named instances"), namedInstances(face),
+        Detail::Paragraphs);
     if (!info.strikes.isEmpty()) {
         QStringList sizes;
         for (const Strike &strike : info.strikes)
@@ -208,7 +293,7 @@ QList<Detail> faceDetails(const FontDocument &document, int index)
         add(QStringLiteral("Embedding"), QStringLiteral("Embedding"),
             QStringLiteral("Not stated (the font has no OS/2 table)"));
 
-    const QStringList codes = fontconfigLanguages(face, document.fontFile(), index);
+    const QStringList codes = fontconfigLanguages(face, document.fontFile(), int(face->face_index));
     QStringList languages;
     for (const QString &code : codes)
         languages.append(languageName(code));

@@ -35,6 +35,14 @@ QString embeddingText(quint16 fsType);
 // How the face's glyphs are drawn: "TrueType outlines (quadratic curves)", "Bitmaps only"...
 QString outlineKind(FT_Face face);
 
+// A variable face's axes, one line each: tag, name, minimum, default and maximum; empty
+// for a face without variations.
+QString variationAxes(FT_Face face);
+
+// A variable face's named instances, one line each: name and axis coordinates, the face's
+// own instance marked; empty for a face without variations.
+QString namedInstances(FT_Face face);
+
 // The languages fontconfig finds the face covers, as its codes ("de", "zh-cn"), sorted.
 // file and index name the face for fontconfig; they are not read.
 QStringList fontconfigLanguages(FT_Face face, const QString &file, int index);

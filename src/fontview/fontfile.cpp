@@ -327,12 +327,30 @@ FontLoad FontLoader::open(std::unique_ptr<FontDocument> doc, QByteArray data)
         return QStringLiteral("The file %1 is not a font file that this viewer can read.")
             .arg(shown);
     }
-    doc->m_faces.append(first);
     doc->m_facesInFile = int(std::clamp<FT_Long>(first->num_faces, 1, 0x7FFFFFFF));
-    for (int i = 1; i < qMin(doc->m_facesInFile, MaxFaces); ++i) {
+    // A variable face is shown as its named instances, as a collection as its faces.
+    const auto addFace = [&](FT_Face face, int index) {
+        const FT_Long instances = FT_HAS_MULTIPLE_MASTERS(face) ? face->style_flags >> 16 : 0;
+        if (instances <= 0) {
+            doc->m_faces.append(face);
+            return;
+        }
+        for (FT_Long n = 1; n <= instances && doc->m_faces.size() < MaxFaces; ++n) {
+            FT_Face instance = nullptr;
+            if (openFace(FT_Long(index) | (n << 16), instance) == 0)
+                doc->m_faces.append(instance);
+        }
+        FT_Done_Face(face);
+    };
+    addFace(first, 0);
+    for (int i = 1; i < qMin(doc->m_facesInFile, MaxFaces) && doc->m_faces.size() < MaxFaces; ++i) {
         FT_Face face = nullptr;
         if (openFace(i, face) == 0)
-            doc->m_faces.append(face);
+            addFace(face, i);
+    }
+    if (doc->m_faces.isEmpty()) {
+        return QStringLiteral("The file %1 is not a font file that this viewer can read.")
+            .arg(shown);
     }
     for (FT_Face face : doc->m_faces)
         doc->m_infos.append(describeFace(face, doc->m_data, kind));

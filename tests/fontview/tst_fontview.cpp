@@ -1,5 +1,6 @@
 // The viewer's arguments and its loading of font files, good and broken.
 
+#include "fontview/fontdetails.h"
 #include "fontview/fontfile.h"
 #include "fontview/viewerargs.h"
 #include "platform/desktop/filenames.h"
@@ -50,6 +51,7 @@ private slots:
     void loadsRealFonts_data();
     void loadsRealFonts();
     void showsEachFaceOfACollection();
+    void showsEachNamedInstanceOfAVariableFont();
     void loadsAwkwardNames();
     void refusesBrokenFiles_data();
     void refusesBrokenFiles();
@@ -244,6 +246,55 @@ void TestFontView::showsEachFaceOfACollection()
     const FontLoad viaResource = loadFontFile(path("Testfont.fon"));
     QVERIFY2(viaResource.ok(), qPrintable(viaResource.error()));
     QCOMPARE(viaResource.value()->faceCount(), 2);
+}
+
+// A variable font is shown as its named instances, each drawn at its own coordinates; its
+// details list the axes and the instances.
+void TestFontView::showsEachNamedInstanceOfAVariableFont()
+{
+    const QString inter = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf");
+    if (!QFile::exists(inter))
+        QSKIP("fonts-inter-variable is not installed");
+    const FontLoad load = loadFontFile(inter);
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    const FontDocument &doc = *load.value();
+    QStringList styles;
+    for (int i = 0; i < doc.faceCount(); ++i)
+        styles.append(doc.info(i).style);
+    QCOMPARE(styles, QStringList({"Thin", "Extra Light", "Light", "Regular", "Medium", "Semi Bold",
+                                  "Bold", "Extra Bold", "Black"}));
+    // Each instance at its own weight: Thin's stems are narrower than Black's.
+    const auto stem = [&](int face) {
+        FT_Face f = doc.face(face);
+        FT_Set_Pixel_Sizes(f, 0, 100);
+        FT_Load_Char(f, 'l', FT_LOAD_NO_HINTING);
+        return f->glyph->metrics.width;
+    };
+    QVERIFY(stem(0) * 3 < stem(8));
+
+    const QList<Detail> details = faceDetails(doc, 0);
+    const auto detail = [&](const QString &key) {
+        for (const Detail &d : details) {
+            if (d.key == key)
+                return d.value;
+        }
+        return QString();
+    };
+    QVERIFY2(detail(QStringLiteral("Axes"))
+                 .contains(QStringLiteral("wght (Weight): minimum 100, default 400, maximum 900")),
+             qPrintable(detail(QStringLiteral("Axes"))));
+    const QStringList instances = detail(QStringLiteral("Instances")).split(u'\n');
+    QCOMPARE(instances.size(), 9);
+    QVERIFY2(instances.first().startsWith(QStringLiteral("Thin (this face): ")),
+             qPrintable(instances.first()));
+    QVERIFY2(instances.last().startsWith(QStringLiteral("Black: ")), qPrintable(instances.last()));
+    QVERIFY(instances.last().contains(QStringLiteral("wght 900")));
+
+    // A font without variations says nothing of them.
+    const FontLoad plain = loadFontFile(fixtures::DejaVuSans);
+    QVERIFY(plain.ok());
+    for (const Detail &d : faceDetails(*plain.value(), 0))
+        QVERIFY(d.key != QStringLiteral("Axes") && d.key != QStringLiteral("Instances"));
 }
 
 void TestFontView::loadsAwkwardNames()
