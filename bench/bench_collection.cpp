@@ -10,6 +10,7 @@
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
 #include "collection/printcollection.h"
+#include "collection/samplefile.h"
 #include "collection/sampletable.h"
 #include "external/openform.h"
 #include "font/display.h"
@@ -21,6 +22,7 @@
 #include "platform/desktop/programstarter.h"
 #include "platform/desktop/uiservices.h"
 #include "platform/gdi/fontlist.h"
+#include "platform/gdi/fontmapper.h"
 #include "platform/gdi/text.h"
 #include "platform/print/pageprinter.h"
 #include "platform/print/printdialog.h"
@@ -40,6 +42,8 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -133,6 +137,102 @@ void BM_DisplayActionFullCollection(benchmark::State &state)
         state.SkipWithError("not every sample could be drawn");
 }
 BENCHMARK(BM_DisplayActionFullCollection)->Unit(benchmark::kMillisecond);
+
+// The process's resident memory, in MB.
+double residentMb()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+// A sample file of 30 samples in the Noto CJK families, bold and not, opened and drawn with a
+// face store of its own each time: what drawing it costs after its dialog closes, and how much
+// resident memory it leaves behind (rss_added_mb; the page's image is made beforehand).
+void BM_OpenCjkSampleFile(benchmark::State &state)
+{
+    QStringList cjk;
+    for (const QString &family : gv::displayFontFamilies()) {
+        if (family.contains(QStringLiteral(" CJK ")))
+            cjk.append(family);
+    }
+    gv::sortLikeListBox(cjk);
+    if (cjk.isEmpty()) {
+        state.SkipWithError("fonts-noto-cjk is not installed");
+        return;
+    }
+    gv::SampleTable written;
+    for (int r = 0; r < 30; ++r) {
+        gv::SampleSettings s;
+        s.faceName = cjk[r % cjk.size()];
+        s.listIndex = r % int(cjk.size());
+        s.sizeText = QStringLiteral("%1").arg(10 + 2 * (r % 8));
+        s.bold = r % 2;
+        s.sampleText = QString::fromUtf8("The quick brown fox \xe6\x97\xa5\xe6\x9c\xac");
+        written.setRow(r, s.toRow());
+    }
+    const QByteArray file = gv::writeSampleFile(written);
+    BenchPage page;
+    page.surface().image();
+    double added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        gv::FontMapper fonts;
+        gv::FontMapper *before = gv::useFontMapper(&fonts);
+        fonts.families();
+        const double rssBefore = residentMb();
+        state.ResumeTiming();
+        gv::SampleTable table;
+        gv::readSampleFile(file, table);
+        gv::preview(table, QStringLiteral("0"), QStringLiteral("0"), TwipsPerPixel, page);
+        benchmark::DoNotOptimize(page.surface().image().constBits());
+        state.PauseTiming();
+        added = std::max(added, residentMb() - rssBefore);
+        page.surface().clear();
+        page.surface().image();
+        gv::useFontMapper(before);
+        state.ResumeTiming();
+    }
+    state.counters["families"] = double(cjk.size());
+    state.counters["rss_added_mb"] = added;
+}
+BENCHMARK(BM_OpenCjkSampleFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Every entry of the font list shown once on the preview line, as walking the list with the
+// arrow keys shows them, with a face store of its own: resident memory at the end against the
+// start (rss_growth_mb) and at its highest (rss_peak_growth_mb).
+void BM_WalkFontList(benchmark::State &state)
+{
+    for (auto _ : state) {
+        gv::FontMapper fonts;
+        gv::FontMapper *before = gv::useFontMapper(&fonts);
+        QStringList faces = fonts.families();
+        gv::sortLikeListBox(faces);
+        gv::DrawingSurface picture3(previewSurfaceSize());
+        picture3.image();
+        const double start = residentMb();
+        double peak = start;
+        gv::PreviewLine line;
+        line.sizeText = QStringLiteral("28");
+        line.widthText = QStringLiteral("0");
+        line.spacingText = QStringLiteral("0");
+        line.sampleText = QStringLiteral("This is the Sample Text");
+        for (const QString &face : faces) {
+            line.faceName = face;
+            gv::display(line, picture3);
+            benchmark::DoNotOptimize(picture3.image().constBits());
+            peak = std::max(peak, residentMb());
+        }
+        gv::releaseCurrentFont();
+        state.counters["families"] = double(faces.size());
+        state.counters["rss_growth_mb"] = residentMb() - start;
+        state.counters["rss_peak_growth_mb"] = peak - start;
+        gv::useFontMapper(before);
+    }
+}
+BENCHMARK(BM_WalkFontList)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_KeystrokeToRepaint(benchmark::State &state)
 {

@@ -4,6 +4,9 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
+#include FT_FONT_FORMATS_H
+#include FT_MODULE_H
+#include FT_BITMAP_H
 
 #include <QFile>
 
@@ -65,6 +68,9 @@ FtLibrary makeFtLibrary()
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0)
         return nullptr;
+    // The toolkit darkens the stems of CFF outlines; so do we, to draw as it does.
+    FT_Bool noDarkening = false;
+    FT_Property_Set(library, "cff", "no-stem-darkening", &noDarkening);
     return FtLibrary(library, [](FT_Library l) { FT_Done_FreeType(l); });
 }
 
@@ -82,6 +88,8 @@ std::shared_ptr<FtFace> FtFace::open(const FtLibrary &library, const QString &fi
     }
     if (!FT_IS_SCALABLE(face->m_face) || face->m_face->units_per_EM == 0)
         return nullptr;
+    const char *format = FT_Get_Font_Format(face->m_face);
+    face->m_gammaBlended = format != nullptr && qstrcmp(format, "CFF") == 0;
     return face;
 }
 
@@ -150,6 +158,88 @@ double FtFace::advance(quint32 glyph, int pixelSize) const
     if (FT_Load_Glyph(m_face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
         return 0;
     return double(m_face->glyph->advance.x) / 64.0;
+}
+
+namespace {
+
+// Largest side, in pixels, of what one glyph's rasterization covers.
+constexpr int LargestRaster = 4096;
+
+// Synthetic bold as the toolkit's outlines filled again one pixel further right for each
+// pixel of emboldening: the coverages combine as layers of ink over each other.
+QImage smeared(const QImage &in, int emboldening)
+{
+    QImage out(in.width() + emboldening, in.height(), QImage::Format_Alpha8);
+    for (int y = 0; y < in.height(); ++y) {
+        const uchar *src = in.constScanLine(y);
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < out.width(); ++x) {
+            int left = 255; // what no layer covers yet
+            for (int dx = 0; dx <= emboldening; ++dx) {
+                const int sx = x - dx;
+                if (sx >= 0 && sx < in.width()) {
+                    left = left * (255 - src[sx]) / 255;
+                    if (left == 0)
+                        break;
+                }
+            }
+            dst[x] = uchar(255 - left);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+GlyphCoverage FtFace::render(quint32 glyph, const GlyphStyle &style, const QRect &clip) const
+{
+    GlyphCoverage out;
+    const bool plain = style.xScale == 1.0 && style.slant == 0.0;
+    setPixelSize(style.pixelSize);
+    FT_Matrix matrix{FT_Fixed(std::lround(style.xScale * 65536.0)),
+                     FT_Fixed(std::lround(style.slant * 65536.0)), 0, 0x10000};
+    FT_Set_Transform(m_face, plain ? nullptr : &matrix, nullptr);
+    const FT_Int32 flags = FT_LOAD_NO_BITMAP | (plain ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING);
+    const FT_Error loaded = FT_Load_Glyph(m_face, glyph, flags);
+    FT_Set_Transform(m_face, nullptr, nullptr);
+    if (loaded != 0 || m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+        return out;
+    FT_Outline &outline = m_face->glyph->outline;
+    if (outline.n_points == 0)
+        return out;
+
+    // The pixels the outline covers, whole (the rasterizer's own rounding of its box).
+    FT_BBox box;
+    FT_Outline_Get_CBox(&outline, &box);
+    QRect area(QPoint(int(std::floor(box.xMin / 64.0)), -int(std::ceil(box.yMax / 64.0))),
+               QPoint(int(std::ceil(box.xMax / 64.0)) - 1, -int(std::floor(box.yMin / 64.0)) - 1));
+    if (!clip.isEmpty())
+        area &= clip.adjusted(-style.emboldening, 0, 0, 0);
+    if (area.isEmpty())
+        return out;
+    if (area.width() > LargestRaster || area.height() > LargestRaster)
+        return out; // only when not clipped to what can be seen: the caller clips
+    // Rasterized into a bitmap of just that area: the rasterizer leaves out what falls
+    // outside it.
+    FT_Outline_Translate(&outline, -FT_Pos(area.left()) * 64, FT_Pos(area.bottom() + 1) * 64);
+    QImage coverage(area.size(), QImage::Format_Alpha8);
+    coverage.fill(0);
+    FT_Bitmap bitmap;
+    FT_Bitmap_Init(&bitmap);
+    bitmap.rows = unsigned(area.height());
+    bitmap.width = unsigned(area.width());
+    bitmap.pitch = int(coverage.bytesPerLine());
+    bitmap.buffer = coverage.bits();
+    bitmap.num_grays = 256;
+    bitmap.pixel_mode = FT_PIXEL_MODE_GRAY;
+    FT_Raster_Params params{};
+    params.target = &bitmap;
+    params.flags = FT_RASTER_FLAG_AA;
+    if (FT_Outline_Render(m_library.get(), &outline, &params) != 0)
+        return out;
+    out.coverage = style.emboldening > 0 ? smeared(coverage, style.emboldening) : coverage;
+    out.offset = area.topLeft();
+    return out;
 }
 
 } // namespace gv

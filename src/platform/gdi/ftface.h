@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QPainterPath>
 #include <QRectF>
 #include <QString>
@@ -16,6 +17,24 @@ namespace gv {
 // last of them.
 using FtLibrary = std::shared_ptr<FT_LibraryRec_>;
 FtLibrary makeFtLibrary();
+
+// How a glyph is rasterized: its pixel size, horizontal scaling and slant (x grows by slant
+// per pixel up), and the pixels synthetic bold adds to the right of every stroke.
+struct GlyphStyle
+{
+    int pixelSize = 12;
+    double xScale = 1.0;
+    double slant = 0.0;
+    int emboldening = 0;
+};
+
+// A glyph's coverage (0..255 per pixel), and where its top-left pixel goes relative to the
+// glyph's origin on the baseline (y grows downwards).
+struct GlyphCoverage
+{
+    QImage coverage; // Format_Alpha8; null for a glyph without ink
+    QPoint offset;
+};
 
 // One face opened from its file through FreeType. FreeType maps the file: the faces of one
 // collection, and the named instances of one variable font, share its pages rather than
@@ -40,6 +59,14 @@ public:
     QPainterPath outline(quint32 glyph, double pixelSize) const;
     // The glyph's advance at a whole pixel size, as the hinted glyph gives it.
     double advance(quint32 glyph, int pixelSize) const;
+    // The glyph rasterized as the toolkit rasterizes a face at a size: light hinting for
+    // plain glyphs, none for scaled or slanted ones. Only the part within clip (pixels
+    // relative to the origin) is rasterized, so that work follows what can be seen whatever
+    // the outline holds; an empty clip stands for the whole glyph.
+    GlyphCoverage render(quint32 glyph, const GlyphStyle &style, const QRect &clip = {}) const;
+    // Whether the toolkit blends this face's glyphs gamma-corrected: it darkens the stems of
+    // CFF outlines and then blends them in linear light.
+    bool gammaBlended() const { return m_gammaBlended; }
 
 private:
     FtFace() = default;
@@ -48,6 +75,7 @@ private:
     FtLibrary m_library;
     FT_FaceRec_ *m_face = nullptr;
     mutable int m_pixelSize = 0;
+    bool m_gammaBlended = false;
 };
 
 } // namespace gv
