@@ -205,11 +205,9 @@ void TestDisplay::lineSitsAtY24OrY1()
     QCOMPARE(picture3.selectedFont(), HFONT(0)); // the display font is not left selected
 
     const FontObject &font = *fontForHandle(CurrentFont());
-    const QRawFont &raw = font.rawFont();
-    const QRectF outline = raw.boundingRect(raw.glyphIndexesForString(QStringLiteral("H"))[0]);
     const QRect ink = inkBounds(picture3.image());
     QVERIFY(!ink.isNull());
-    const double expectedTop = y + font.ascent + outline.top();
+    const double expectedTop = y + font.ascent + font.inkRows('H').first;
     QVERIFY2(std::abs(ink.top() - expectedTop) <= 1.0,
              qPrintable(QStringLiteral("ink top %1, expected %2").arg(ink.top()).arg(expectedTop)));
 }

@@ -97,7 +97,9 @@ void chooseSizeFromList(MainWindow &w, int index)
     QTRY_VERIFY(!view->isVisible());
 }
 
-// An outline font as fontconfig lists it: its file, its format and every family name it has.
+// An outline font as fontconfig lists it: its file, its format and every family name it has;
+// a named instance of a variable font also by its family and its own style ("Inter" "Thin
+// Italic": "Inter Thin").
 struct InstalledFont
 {
     QString file;
@@ -109,7 +111,8 @@ QList<InstalledFont> installedOutlineFonts()
 {
     QList<InstalledFont> fonts;
     FcPattern *pattern = FcNameParse(reinterpret_cast<const FcChar8 *>(":outline=true"));
-    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_FONTFORMAT, nullptr);
+    FcObjectSet *objects =
+        FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_FONTFORMAT, FC_INDEX, FC_STYLE, nullptr);
     FcFontSet *set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -129,6 +132,15 @@ QList<InstalledFont> installedOutlineFonts()
             if (family.isNull())
                 break;
             font.families << family;
+        }
+        int index = 0;
+        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+        if (index > 0xFFFF) {
+            QString style = text(set->fonts[i], FC_STYLE, 0);
+            style.remove(QStringLiteral("Italic")).remove(QStringLiteral("Oblique"));
+            style = style.simplified();
+            for (qsizetype n = 0, count = font.families.size(); n < count && !style.isEmpty(); ++n)
+                font.families << font.families[n] + u' ' + style;
         }
         fonts << font;
     }

@@ -1,6 +1,7 @@
 #include "platform/base/codepage.h"
 #include "platform/gdi/fontlist.h"
 #include "platform/gdi/fontmapper.h"
+#include "platform/gdi/ftface.h"
 #include "platform/gdi/text.h"
 #include "support/fontfixtures.h"
 #include "support/ink.h"
@@ -287,6 +288,7 @@ private slots:
     // Before any test that starts the configuration ahead: it finds nothing started.
     void namedInstancesAreFamiliesOfTheirOwn_data();
     void namedInstancesAreFamiliesOfTheirOwn();
+    void hostileOutlinesAreRasterizedWithinWhatIsSeen();
     void listNames_data();
     void listNames();
     void everyListedNameDrawsItsOwnFamily();
@@ -810,6 +812,53 @@ void TestGdi::namedInstancesAreFamiliesOfTheirOwn()
     DeleteObject(handle);
 }
 
+// A face whose glyph is hostile (thousands of contours reaching far beyond the em, as fuzzed
+// or malicious files have them) is rasterized within what can be seen, however large and
+// however emboldened and slanted it is drawn: the work follows the surface, not the outline.
+void TestGdi::hostileOutlinesAreRasterizedWithinWhatIsSeen()
+{
+    if (!QFile::exists(DejaVuSansFile))
+        QSKIP("DejaVu Sans is not installed");
+    const FtLibrary library = makeFtLibrary();
+    const quint32 h = FtFace::open(library, DejaVuSansFile, 0)->glyphIndex(U'H');
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("hostile.ttf"));
+    QVERIFY(fixtures::writeAll(
+        file, fixtures::withHostileGlyph(renamedFont(DejaVuSansFile, "Glyvarin Hostile"), h,
+                                         3000, 16000)));
+    const std::shared_ptr<FtFace> face = FtFace::open(library, file, 0);
+    QVERIFY(face);
+    QVERIFY(face->outline(h, 100).elementCount() >= 12000);
+
+    GlyphStyle style;
+    style.pixelSize = 3000;
+    style.slant = SyntheticSlant;
+    style.emboldening = 125;
+    style.hinted = false;
+    QVERIFY(face->render(h, style).tooLarge); // whole, it is never rasterized
+    const QRect seen(2000, -150, 300, 200);
+    const GlyphCoverage part = face->render(h, style, seen);
+    QVERIFY(!part.coverage.isNull());
+    QVERIFY(part.coverage.pixelColor(part.coverage.width() / 2, 100).alpha() == 255);
+    // What is seen, and the emboldening's reach into it from the left.
+    QVERIFY(QRect(seen.left() - 125, seen.top(), seen.width() + 2 * 125, seen.height())
+                .contains(QRect(part.offset, part.coverage.size())));
+
+    // Through the GDI calls, bold and italic at the largest size the size box takes.
+    const int id = QFontDatabase::addApplicationFont(file);
+    QVERIFY(id >= 0);
+    DrawingSurface surface(QSize(300, 200));
+    const HFONT font = CreateFontIndirectA(request("Glyvarin Hostile", 3333, 0, 700, true));
+    QVERIFY(font != 0);
+    QCOMPARE(fontForHandle(font)->face->face.file, file);
+    SelectObject(surface, font);
+    QVERIFY(TextOutA(surface, -2000, -1500, "HH", 2));
+    QVERIFY(!isBlank(surface.image()));
+    SelectObject(surface, 0);
+    DeleteObject(font);
+    QFontDatabase::removeApplicationFont(id);
+}
+
 void TestGdi::listNames_data()
 {
     QTest::addColumn<QString>("name");
@@ -1013,8 +1062,7 @@ void TestGdi::textCellTopAtYFirstCharacterAtX()
     // The ink of "H" sits where its outline lies below the top of the cell.
     const HFONT handle = CreateFontIndirectA(lf);
     const FontObject &font = *fontForHandle(handle);
-    const QRawFont &raw = font.rawFont();
-    const QRectF outline = raw.boundingRect(raw.glyphIndexesForString(QStringLiteral("H"))[0]);
+    const QRectF outline = font.outline(font.glyph('H')).boundingRect();
     QVERIFY2(std::abs(at.top() - (30 + font.ascent + outline.top())) <= 1.0,
              qPrintable(QString::number(at.top())));
     QVERIFY2(std::abs(at.left() - (20 + outline.left())) <= 1.0,

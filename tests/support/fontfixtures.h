@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QPoint>
 #include <QString>
 #include <QtEndian>
 
@@ -126,6 +127,87 @@ inline QByteArray randomBytes(qsizetype size, quint32 seed = 12345)
 inline bool makeFifo(const QString &path)
 {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+}
+
+// A copy of a TrueType font (single, with "glyf", "loca", "head" and "maxp") in which one
+// glyph is hostile and every other glyph is empty: contours squares whose corners reach
+// extent font units on every side, as fuzzed or malicious files have them (FreeType moves
+// the outline so that it begins at the glyph's left side bearing). The new tables
+// go at the end of the file; FreeType does not check table checksums.
+inline QByteArray withHostileGlyph(QByteArray font, quint32 glyph, int contours, int extent)
+{
+    const quint16 numTables = u16(font, 4);
+    const auto record = [&](const char *tag) -> qsizetype {
+        for (int t = 0; t < numTables; ++t) {
+            if (font.mid(12 + 16 * t, 4) == tag)
+                return 12 + 16 * t;
+        }
+        return -1;
+    };
+    const qsizetype glyfRecord = record("glyf");
+    const qsizetype locaRecord = record("loca");
+    const qsizetype headRecord = record("head");
+    const qsizetype maxpRecord = record("maxp");
+    if (glyfRecord < 0 || locaRecord < 0 || headRecord < 0 || maxpRecord < 0)
+        return {};
+    const quint32 maxpAt = u32(font, maxpRecord + 8);
+    const quint32 numGlyphs = u16(font, maxpAt + 4);
+    if (glyph >= numGlyphs)
+        return {};
+
+    // The glyph: contours of four points each, all on the curve, each a square a little
+    // smaller than the one before, all turning the same way.
+    QByteArray data;
+    const auto add16 = [&](int v) { data.append(char((v >> 8) & 0xFF)).append(char(v & 0xFF)); };
+    add16(contours);
+    add16(-extent);
+    add16(-extent);
+    add16(extent);
+    add16(extent);
+    for (int c = 0; c < contours; ++c)
+        add16(4 * c + 3);
+    add16(0); // no instructions
+    for (int p = 0; p < 4 * contours; ++p)
+        data.append(char(0x01)); // on curve, two-byte x and y deltas
+    QList<QPoint> points;
+    for (int c = 0; c < contours; ++c) {
+        const int e = extent - c % (extent / 2);
+        points << QPoint(-e, -e) << QPoint(-e, e) << QPoint(e, e) << QPoint(e, -e);
+    }
+    QPoint last;
+    for (const QPoint &p : points) {
+        add16(p.x() - last.x());
+        last.setX(p.x());
+    }
+    for (const QPoint &p : points) {
+        add16(p.y() - last.y());
+        last.setY(p.y());
+    }
+    while (data.size() % 4)
+        data.append('\0');
+
+    // Long offsets: every glyph before it empty at 0, every one after it empty at its end.
+    QByteArray loca;
+    for (quint32 g = 0; g <= numGlyphs; ++g) {
+        const quint32 offset = g <= glyph ? 0 : quint32(data.size());
+        loca.append(char(offset >> 24)).append(char(offset >> 16)).append(char(offset >> 8));
+        loca.append(char(offset));
+    }
+    const auto append = [&](qsizetype rec, const QByteArray &table) {
+        while (font.size() % 4)
+            font.append('\0');
+        put32(font, rec + 8, quint32(font.size()));
+        put32(font, rec + 12, quint32(table.size()));
+        font.append(table);
+    };
+    append(glyfRecord, data);
+    append(locaRecord, loca);
+    put16(font, u32(font, headRecord + 8) + 50, 1); // indexToLocFormat: long
+    if (u32(font, maxpRecord + 12) >= 10) {
+        put16(font, maxpAt + 6, 0xFFFF); // maxPoints
+        put16(font, maxpAt + 8, 0xFFFF); // maxContours
+    }
+    return font;
 }
 
 } // namespace gv::fixtures

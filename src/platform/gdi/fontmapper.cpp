@@ -5,6 +5,7 @@
 #include "platform/fontfile/sfnt.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QRegularExpression>
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <tuple>
 #include <vector>
 
 namespace gv {
@@ -61,7 +63,8 @@ struct Database
     QHash<QString, int> byFaceKey; // file + '\n' + index -> family
     std::vector<int> listOrder;    // family indexes in list-box order of their own names
     QHash<QString, QString> resolved;
-    QHash<QString, std::optional<FontChoice>> chosen;
+    // Family and styles -> the member chosen and what it synthesizes; member -1 for none.
+    QHash<QString, std::tuple<int, bool, bool>> chosen;
     std::optional<QString> defaultFamily;
 };
 
@@ -270,37 +273,6 @@ int familyIndex(const Database &db, const QString &name)
 
 // --- Reading a face ---
 
-// One font of a TrueType collection as a font file of its own: the raw font reader takes
-// only the first face of what it is given.
-QByteArray extractFromCollection(const QByteArray &data, int index)
-{
-    if (data.size() < 12 || !data.startsWith("ttcf"))
-        return {};
-    const quint32 count = u32At(data, 8);
-    if (quint32(index) >= count || 12 + 4 * qint64(count) > data.size())
-        return {};
-    const qint64 offset = u32At(data, 12 + 4 * qint64(index));
-    if (offset + 12 > data.size())
-        return {};
-    const int tables = u16At(data, offset + 4);
-    const qint64 directoryEnd = offset + 12 + 16 * qint64(tables);
-    if (tables == 0 || directoryEnd > data.size())
-        return {};
-    QByteArray out = data.mid(qsizetype(offset), qsizetype(12 + 16 * tables));
-    for (int t = 0; t < tables; ++t) {
-        const qsizetype record = qsizetype(offset + 12 + 16 * t);
-        const qint64 tableOffset = u32At(data, record + 8);
-        const qint64 tableLength = u32At(data, record + 12);
-        if (tableOffset + tableLength > data.size())
-            return {};
-        while (out.size() % 4 != 0)
-            out.append('\0');
-        qToBigEndian<quint32>(quint32(out.size()), out.data() + 12 + 16 * t + 8);
-        out.append(data.constData() + tableOffset, qsizetype(tableLength));
-    }
-    return out;
-}
-
 // The figures a face's tables are read over: FreeType's own, at one em per unit, stand in
 // where a table is missing (as for a Type 1 font).
 struct BaseMetrics
@@ -380,21 +352,6 @@ FaceMetrics readMetrics(const BaseMetrics &base,
     return m;
 }
 
-FaceMetrics readMetrics(const QRawFont &raw)
-{
-    BaseMetrics base;
-    base.unitsPerEm = std::max(1, int(std::lround(raw.unitsPerEm())));
-    QRawFont units = raw;
-    units.setPixelSize(base.unitsPerEm);
-    base.ascent = units.ascent();
-    base.descent = units.descent();
-    base.leading = units.leading();
-    base.lineThickness = units.lineThickness();
-    base.underlinePosition = units.underlinePosition();
-    base.xHeight = units.xHeight();
-    return readMetrics(base, [&raw](const char *tag) { return raw.fontTable(tag); });
-}
-
 FaceMetrics readMetrics(const FtFace &ft)
 {
     const FT_Face face = ft.face();
@@ -409,37 +366,18 @@ FaceMetrics readMetrics(const FtFace &ft)
     return readMetrics(base, [&ft](const char *tag) { return ft.table(tag); });
 }
 
+// A face opened from its file through FreeType, which maps the file: nothing of it is
+// copied, and the faces of a collection or the instances of a variable font share its
+// pages.
 std::shared_ptr<const LoadedFace> loadFace(FaceStore &store, const QString &familyName,
                                            const Member &member)
 {
-    // A named instance of a variable font: the toolkit's raw font cannot select it, so it is
-    // drawn from FreeType's outlines of exactly that instance.
-    if (member.face.instance() > 0) {
-        std::shared_ptr<FtFace> ft =
-            FtFace::open(store.ftLibrary(), member.face.file, member.face.index);
-        if (!ft)
-            return nullptr;
-        auto face = std::make_shared<LoadedFace>();
-        face->face = member.face;
-        face->family = familyName;
-        face->qtFamily = member.qtFamily;
-        face->styleName = member.style;
-        face->bold = member.bold;
-        face->italic = member.italic;
-        face->metrics = readMetrics(*ft);
-        face->ft = std::move(ft);
-        return face;
-    }
-    QFile file(member.face.file);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > LargestFontFile)
+    QFileInfo info(member.face.file);
+    if (!info.isFile() || info.size() <= 0 || info.size() > LargestFontFile)
         return nullptr;
-    QByteArray data = file.readAll();
-    if (member.face.index > 0)
-        data = extractFromCollection(data, member.face.index);
-    QRawFont raw;
-    if (!data.isEmpty())
-        raw.loadFromData(data, 12, QFont::PreferDefaultHinting);
-    if (!raw.isValid())
+    std::shared_ptr<FtFace> ft =
+        FtFace::open(store.ftLibrary(), member.face.file, member.face.index);
+    if (!ft)
         return nullptr;
     auto face = std::make_shared<LoadedFace>();
     face->face = member.face;
@@ -448,8 +386,9 @@ std::shared_ptr<const LoadedFace> loadFace(FaceStore &store, const QString &fami
     face->styleName = member.style;
     face->bold = member.bold;
     face->italic = member.italic;
-    face->metrics = readMetrics(raw);
-    face->raw = raw;
+    face->metrics = readMetrics(*ft);
+    face->fileBytes = info.size();
+    face->ft = std::move(ft);
     return face;
 }
 
@@ -553,10 +492,26 @@ FaceStore::face(const FaceFile &file,
                 const std::function<std::shared_ptr<const LoadedFace>()> &loading)
 {
     const QString key = fontmapper::faceKey(file.file, file.index);
-    if (const auto it = m_faces.constFind(key); it != m_faces.cend())
-        return it.value();
+    if (const auto it = m_byKey.constFind(key); it != m_byKey.cend()) {
+        m_kept.splice(m_kept.begin(), m_kept, it.value());
+        return m_kept.front().second;
+    }
+    if (m_failed.contains(key))
+        return nullptr;
     std::shared_ptr<const LoadedFace> loaded = loading();
-    m_faces.insert(key, loaded);
+    if (!loaded) {
+        m_failed.insert(key);
+        return nullptr;
+    }
+    m_kept.emplace_front(key, loaded);
+    m_byKey.insert(key, m_kept.begin());
+    m_fileBytes += loaded->fileBytes;
+    while (m_kept.size() > 1 &&
+           (m_kept.size() > std::size_t(MostFacesKept) || m_fileBytes > MostFileBytesKept)) {
+        m_fileBytes -= m_kept.back().second->fileBytes;
+        m_byKey.remove(m_kept.back().first);
+        m_kept.pop_back();
+    }
     return loaded;
 }
 
@@ -569,7 +524,10 @@ const FtLibrary &FaceStore::ftLibrary()
 
 void FaceStore::clear()
 {
-    m_faces.clear();
+    m_kept.clear();
+    m_byKey.clear();
+    m_failed.clear();
+    m_fileBytes = 0;
     m_derived.clear();
 }
 
@@ -646,10 +604,21 @@ std::optional<FontChoice> FontMapper::choose(const QString &familyName, int weig
         return std::nullopt;
     const bool bold = weight >= 550;
     const QString key = QString::number(f) + (bold ? u'b' : u'-') + (italic ? u'i' : u'-');
-    if (const auto it = db.chosen.constFind(key); it != db.chosen.cend())
-        return it.value();
-
     const fontmapper::Family &family = db.families[f];
+    const auto loadMember = [&](const Member &member) {
+        return d->store.face(member.face,
+                             [&] { return fontmapper::loadFace(d->store, family.name, member); });
+    };
+    // The choice is kept, the face is not: the store keeps what is used.
+    if (const auto it = db.chosen.constFind(key); it != db.chosen.cend()) {
+        const auto [m, syntheticBold, syntheticItalic] = it.value();
+        if (m < 0)
+            return std::nullopt;
+        if (std::shared_ptr<const LoadedFace> face = loadMember(family.members[m]))
+            return FontChoice{face, syntheticBold, syntheticItalic};
+        return std::nullopt;
+    }
+
     std::vector<const Member *> order;
     for (const Member &member : family.members)
         order.push_back(&member);
@@ -664,17 +633,16 @@ std::optional<FontChoice> FontMapper::choose(const QString &familyName, int weig
     std::stable_sort(order.begin(), order.end(),
                      [&](const Member *a, const Member *b) { return rank(a) < rank(b); });
 
-    std::optional<FontChoice> choice;
     for (const Member *member : order) {
-        std::shared_ptr<const LoadedFace> face = d->store.face(
-            member->face, [&] { return fontmapper::loadFace(d->store, family.name, *member); });
-        if (face) {
-            choice = FontChoice{face, bold && !member->bold, italic && !member->italic};
-            break;
+        if (std::shared_ptr<const LoadedFace> face = loadMember(*member)) {
+            const FontChoice choice{face, bold && !member->bold, italic && !member->italic};
+            db.chosen.insert(key, {int(member - family.members.data()), choice.syntheticBold,
+                                   choice.syntheticItalic});
+            return choice;
         }
     }
-    db.chosen.insert(key, choice);
-    return choice;
+    db.chosen.insert(key, {-1, false, false});
+    return std::nullopt;
 }
 
 void FontMapper::readAhead()

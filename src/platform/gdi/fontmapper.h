@@ -4,13 +4,13 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QRawFont>
 #include <QString>
 #include <QStringList>
 
 #include <QSet>
 
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <typeindex>
@@ -46,9 +46,9 @@ struct FaceMetrics
     int cellUnits() const { return winAscent + winDescent; }
 };
 
-// A face loaded for drawing: the file's bytes, a raw font over exactly this face and its
-// metrics, or for a named instance of a variable font the face opened through FreeType at
-// that instance. Shared between every font made from it; sizes are cheap clones.
+// A face loaded for drawing: the face opened from its file through FreeType (for a named
+// instance of a variable font, at that instance) and its metrics. Shared between every font
+// made from it.
 struct LoadedFace
 {
     FaceFile face;
@@ -57,11 +57,9 @@ struct LoadedFace
     QString styleName; // fontconfig's style name
     bool bold = false;
     bool italic = false;
-    QRawFont raw; // at the size of one em in font units; invalid for a named instance
-    std::shared_ptr<const FtFace> ft; // a named instance: drawn from FreeType's outlines
+    std::shared_ptr<const FtFace> ft; // nullptr only for the stand-in of no face at all
     FaceMetrics metrics;
-
-    bool drawable() const { return raw.isValid() || ft != nullptr; }
+    qint64 fileBytes = 0; // the size of its file
 };
 
 // What the mapper chose for a request: a member of one Windows family, and the styles that
@@ -131,6 +129,11 @@ private:
 // The faces a font mapper has loaded, and the caches the drawing layer keeps of them (sized
 // faces, glyph images), all dropped together when the font database changes. Font handles
 // live here too, but outlive such a change: a handle keeps the face it was made from.
+//
+// Faces are kept least recently used first out, within a number of faces and a number of
+// bytes of their files (what they can bring into memory: FreeType maps the files). A face
+// dropped that a font still uses lives on with that font; one asked for again is reopened,
+// which costs little more than opening a file.
 class FaceStore
 {
 public:
@@ -139,14 +142,19 @@ public:
     FaceStore(const FaceStore &) = delete;
     FaceStore &operator=(const FaceStore &) = delete;
 
-    // The loaded face of a file, nullptr when it does not load. loading makes it on the
-    // first request.
+    static constexpr int MostFacesKept = 32;
+    static constexpr qint64 MostFileBytesKept = qint64(256) << 20;
+
+    // The loaded face of a file, nullptr when it does not load. loading makes it when the
+    // store does not hold it.
     std::shared_ptr<const LoadedFace>
     face(const FaceFile &file, const std::function<std::shared_ptr<const LoadedFace>()> &loading);
-    // The FreeType library the store's FreeType faces are opened with.
+    // Number of faces kept, and the bytes of their files.
+    qsizetype faceCount() const { return qsizetype(m_kept.size()); }
+    qint64 fileBytes() const { return m_fileBytes; }
+
+    // The FreeType library the store's faces are opened with.
     const FtLibrary &ftLibrary();
-    // Number of faces loaded and kept.
-    qsizetype faceCount() const { return qsizetype(m_faces.size()); }
 
     // A cache of the drawing layer's, made on first use and dropped with the faces.
     template <typename T> T &derived() { return slot<T>(m_derived); }
@@ -166,7 +174,11 @@ private:
         return *static_cast<T *>(held.get());
     }
 
-    QHash<QString, std::shared_ptr<const LoadedFace>> m_faces;
+    // Most recently used first.
+    std::list<std::pair<QString, std::shared_ptr<const LoadedFace>>> m_kept;
+    QHash<QString, decltype(m_kept)::iterator> m_byKey;
+    QSet<QString> m_failed; // faces that do not load
+    qint64 m_fileBytes = 0;
     Caches m_derived;
     Caches m_lasting;
     FtLibrary m_ftLibrary;

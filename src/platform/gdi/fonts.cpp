@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QHash>
-#include <QRawFont>
 
 #include <algorithm>
 #include <cmath>
@@ -18,45 +17,35 @@ namespace gv {
 
 struct SizedFace
 {
-    QRawFont raw;
-    std::shared_ptr<const FtFace> ft; // a named instance, drawn from FreeType's outlines
-    int pixelSize = 0;
     // Glyph of each byte of the code page and its advance in pixels as the face gives it;
     // a glyph of -1 is not looked up yet.
     std::array<qint64, 256> glyphs;
     std::array<double, 256> advances{};
-    // Rows its ink covers, from the baseline down (negative above it), as the toolkit draws
-    // the glyph.
+    // Rows its ink covers, from the baseline down (negative above it).
     std::array<float, 256> inkTops{};
     std::array<float, 256> inkBottoms{};
 
     SizedFace() { glyphs.fill(-1); }
 
-    void lookUp(unsigned char byte)
+    void lookUp(const FtFace *ft, int pixelSize, unsigned char byte)
     {
+        glyphs[byte] = 0;
+        if (ft == nullptr)
+            return;
         const QChar c = fromAnsi(QByteArrayView(reinterpret_cast<const char *>(&byte), 1))[0];
-        quint32 glyph = 0;
-        QRectF ink;
-        if (ft) {
-            glyph = ft->glyphIndex(c.unicode());
-            advances[byte] = ft->advance(glyph, pixelSize);
-            ink = ft->outline(glyph, pixelSize).boundingRect();
-        } else {
-            int found = 1;
-            if (!raw.glyphIndexesForChars(&c, 1, &glyph, &found) || found != 1)
-                glyph = 0;
-            QPointF advance;
-            raw.advancesForGlyphIndexes(&glyph, &advance, 1);
-            advances[byte] = advance.x();
-            ink = raw.boundingRect(glyph);
-        }
+        const quint32 glyph = ft->glyphIndex(c.unicode());
         glyphs[byte] = glyph;
-        inkTops[byte] = float(ink.top());
-        inkBottoms[byte] = float(ink.bottom());
+        advances[byte] = ft->advance(glyph, pixelSize);
+        const auto [top, bottom] = ft->inkRows(glyph, pixelSize, pixelSize <= LargestHintedGlyph);
+        inkTops[byte] = float(top);
+        inkBottoms[byte] = float(bottom);
     }
 };
 
 namespace {
+
+// Glyph tables kept at most: a few kB each.
+constexpr qsizetype MostSizedFaces = 1024;
 
 // Bytes of the face name the record can hold before its terminating 0.
 constexpr int FaceNameBytes = 31;
@@ -66,7 +55,8 @@ constexpr int FaceNameBytes = 31;
 struct FontCaches
 {
     int defaultPixelSize = 0;
-    // Faces at a size: face file and index, and pixel size -> raw font and glyph table.
+    // Faces at a size: face file and index, and pixel size -> glyph table. Small; emptied
+    // when it grows beyond MostSizedFaces.
     QHash<QString, std::shared_ptr<SizedFace>> sized;
     // Glyphs the toolkit does not keep for us: font key -> glyph -> image.
     std::shared_ptr<const FontObject> defaultFont;
@@ -93,11 +83,8 @@ std::shared_ptr<SizedFace> sizedFace(const LoadedFace &face, int pixelSize)
     if (const auto it = c.sized.constFind(key); it != c.sized.cend())
         return it.value();
     auto sized = std::make_shared<SizedFace>();
-    sized->raw = face.raw;
-    sized->ft = face.ft;
-    sized->pixelSize = pixelSize;
-    if (sized->raw.isValid())
-        sized->raw.setPixelSize(pixelSize);
+    if (c.sized.size() >= MostSizedFaces)
+        c.sized.clear();
     c.sized.insert(key, sized);
     return sized;
 }
@@ -156,8 +143,8 @@ std::shared_ptr<FontObject> makeFont(const LOGFONT &logFont)
 
     if (width != 0) {
         double natural = m.avgCharWidth * scale;
-        if (natural <= 0 && font->sized->raw.isValid())
-            natural = font->sized->raw.averageCharWidth();
+        if (natural <= 0)
+            natural = font->face->ft->averageCharWidth(pixelSize);
         if (natural > 0)
             font->xScale = static_cast<double>(std::abs(width)) / natural;
     }
@@ -183,44 +170,47 @@ FontTable &fontTable()
 }
 } // namespace
 
-const QRawFont &FontObject::rawFont() const
-{
-    return sized->raw;
-}
-
-bool FontObject::drawnFromOutlines() const
-{
-    return sized->ft != nullptr;
-}
-
 bool FontObject::drawable() const
 {
-    return sized->raw.isValid() || sized->ft != nullptr;
+    return face->ft != nullptr;
 }
 
 QPainterPath FontObject::outline(quint32 glyph) const
 {
-    return sized->ft ? sized->ft->outline(glyph, pixelSize) : sized->raw.pathForGlyph(glyph);
+    return face->ft ? face->ft->outline(glyph, pixelSize) : QPainterPath();
+}
+
+GlyphStyle FontObject::glyphStyle() const
+{
+    GlyphStyle style;
+    style.pixelSize = pixelSize;
+    style.xScale = xScale;
+    style.slant = syntheticItalic ? SyntheticSlant : 0.0;
+    style.emboldening = emboldening;
+    // The toolkit hints glyphs lightly up to the size it keeps images of, and fills the
+    // outlines of larger ones.
+    style.hinted = pixelSize <= LargestHintedGlyph;
+    return style;
 }
 
 quint32 FontObject::glyph(unsigned char byte) const
 {
     if (sized->glyphs[byte] < 0)
-        sized->lookUp(byte);
+        sized->lookUp(face->ft.get(), pixelSize, byte);
     return static_cast<quint32>(sized->glyphs[byte]);
 }
 
 std::pair<double, double> FontObject::inkRows(unsigned char byte) const
 {
     if (sized->glyphs[byte] < 0)
-        sized->lookUp(byte);
+        sized->lookUp(face->ft.get(), pixelSize, byte);
     return {sized->inkTops[byte], sized->inkBottoms[byte]};
 }
 
 int FontObject::measure(unsigned char byte) const
 {
     if (sized->glyphs[byte] < 0)
-        sized->lookUp(byte);
+        sized->lookUp(face->ft.get(), pixelSize, byte);
     const int advance = static_cast<int>(std::lround(sized->advances[byte] * xScale)) + emboldening;
     m_advances[byte] = std::max(0, advance);
     return m_advances[byte];

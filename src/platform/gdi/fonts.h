@@ -3,7 +3,6 @@
 #include "platform/gdi/fontmapper.h"
 
 #include <QPainterPath>
-#include <QRawFont>
 #include <QString>
 
 #include <array>
@@ -37,6 +36,12 @@ struct LOGFONT
 // A font handle: non-zero for a live font, 0 for none or a failed creation.
 using HFONT = std::uint32_t;
 
+// How far synthetic italics lean: a quarter of a pixel to the right per pixel up.
+inline constexpr double SyntheticSlant = 0.25;
+// Largest pixel size whose glyphs are hinted (lightly, as the toolkit hints them); larger
+// ones are rasterized from their outlines as they are.
+inline constexpr int LargestHintedGlyph = 64;
+
 // Largest cell height or average width, in pixels, that a display font may have.
 inline constexpr std::int32_t MaxFontPixels = 16384;
 
@@ -68,14 +73,12 @@ struct FontObject
 
     int cellHeight() const { return ascent + descent; }
     const QString &family() const { return face->family; }
-    // The toolkit's raw font at the font's size; invalid for a face drawn from FreeType's
-    // outlines (a named instance of a variable font).
-    const QRawFont &rawFont() const;
-    bool drawnFromOutlines() const;
     // False for a font without glyphs (no face could be loaded).
     bool drawable() const;
     // A glyph's outline at the font's size, unscaled and unslanted, from the baseline.
     QPainterPath outline(quint32 glyph) const;
+    // How the font's glyphs are rasterized: size, scaling, slant, emboldening and hinting.
+    GlyphStyle glyphStyle() const;
     // The glyph and the advance (whole pixels, scaling and emboldening included) of a byte of
     // the 8-bit code page.
     quint32 glyph(unsigned char byte) const;

@@ -7,8 +7,11 @@
 #include FT_FONT_FORMATS_H
 #include FT_MODULE_H
 #include FT_BITMAP_H
+#include FT_ADVANCES_H
 
 #include <QFile>
+#include <QPainter>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +22,60 @@ namespace {
 
 // FreeType's limit for a pixel size.
 constexpr int LargestFtPixelSize = 0xFFFF;
+
+// The part of a filled outline within a rectangle: each contour, flattened, cut to the
+// rectangle on its own (a convex window keeps every point's winding number inside it).
+QPainterPath clippedTo(const QPainterPath &path, const QRectF &window)
+{
+    QPainterPath out;
+    out.setFillRule(path.fillRule());
+    const auto cut = [](const QPolygonF &in, auto inside, auto cross) {
+        QPolygonF kept;
+        for (qsizetype i = 0; i < in.size(); ++i) {
+            const QPointF &a = in[i];
+            const QPointF &b = in[(i + 1) % in.size()];
+            if (inside(a)) {
+                kept.append(a);
+                if (!inside(b))
+                    kept.append(cross(a, b));
+            } else if (inside(b)) {
+                kept.append(cross(a, b));
+            }
+        }
+        return kept;
+    };
+    const auto atX = [](double x) {
+        return [x](const QPointF &a, const QPointF &b) {
+            return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x()));
+        };
+    };
+    const auto atY = [](double y) {
+        return [y](const QPointF &a, const QPointF &b) {
+            return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y);
+        };
+    };
+    for (QPolygonF polygon : path.toSubpathPolygons()) {
+        if (!polygon.boundingRect().intersects(window))
+            continue;
+        if (!window.contains(polygon.boundingRect())) {
+            polygon = cut(
+                polygon, [&](const QPointF &p) { return p.x() >= window.left(); },
+                atX(window.left()));
+            polygon = cut(
+                polygon, [&](const QPointF &p) { return p.x() <= window.right(); },
+                atX(window.right()));
+            polygon = cut(
+                polygon, [&](const QPointF &p) { return p.y() >= window.top(); },
+                atY(window.top()));
+            polygon = cut(
+                polygon, [&](const QPointF &p) { return p.y() <= window.bottom(); },
+                atY(window.bottom()));
+        }
+        if (polygon.size() >= 3)
+            out.addPolygon(polygon);
+    }
+    return out;
+}
 
 struct PathSink
 {
@@ -137,7 +194,9 @@ QPainterPath FtFace::outline(quint32 glyph, double pixelSize) const
     const int units = unitsPerEm();
     setPixelSize(units);
     QPainterPath path;
-    if (FT_Load_Glyph(m_face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0 ||
+    // Loaded as the toolkit loads the outlines it fills: at one pixel per unit, with the
+    // face's own hinting (which at that size changes next to nothing).
+    if (FT_Load_Glyph(m_face, glyph, FT_LOAD_NO_BITMAP) != 0 ||
         m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return path;
     path.setFillRule(Qt::WindingFill);
@@ -155,15 +214,36 @@ QPainterPath FtFace::outline(quint32 glyph, double pixelSize) const
 double FtFace::advance(quint32 glyph, int pixelSize) const
 {
     setPixelSize(pixelSize);
-    if (FT_Load_Glyph(m_face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0)
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(m_face, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP, &advance) != 0)
         return 0;
-    return double(m_face->glyph->advance.x) / 64.0;
+    return double(advance) / 65536.0;
+}
+
+std::pair<double, double> FtFace::inkRows(quint32 glyph, int pixelSize, bool hinted) const
+{
+    if (!hinted) {
+        const QRectF ink = outline(glyph, pixelSize).boundingRect();
+        return {ink.top(), ink.bottom()};
+    }
+    // The rows of the lightly hinted glyph, as the toolkit reports them.
+    setPixelSize(pixelSize);
+    if (FT_Load_Glyph(m_face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0)
+        return {0, 0};
+    const FT_Glyph_Metrics &metrics = m_face->glyph->metrics;
+    const double top = -double(metrics.horiBearingY) / 64.0;
+    return {top, top + double(metrics.height) / 64.0};
+}
+
+double FtFace::averageCharWidth(int pixelSize) const
+{
+    const auto *os2 = static_cast<const TT_OS2 *>(FT_Get_Sfnt_Table(m_face, FT_SFNT_OS2));
+    if (os2 != nullptr && os2->version != 0xFFFF && os2->xAvgCharWidth > 0)
+        return double(os2->xAvgCharWidth) * pixelSize / unitsPerEm();
+    return advance(glyphIndex(U'x'), pixelSize);
 }
 
 namespace {
-
-// Largest side, in pixels, of what one glyph's rasterization covers.
-constexpr int LargestRaster = 4096;
 
 // Synthetic bold as the toolkit's outlines filled again one pixel further right for each
 // pixel of emboldening: the coverages combine as layers of ink over each other.
@@ -191,18 +271,15 @@ QImage smeared(const QImage &in, int emboldening)
 
 } // namespace
 
-GlyphCoverage FtFace::render(quint32 glyph, const GlyphStyle &style, const QRect &clip) const
+GlyphCoverage FtFace::render(quint32 glyph, const GlyphStyle &style, const QRect &clip,
+                             int largest) const
 {
     GlyphCoverage out;
-    const bool plain = style.xScale == 1.0 && style.slant == 0.0;
+    if (!(style.hinted && style.xScale == 1.0 && style.slant == 0.0))
+        return fill(glyph, style, clip, largest);
     setPixelSize(style.pixelSize);
-    FT_Matrix matrix{FT_Fixed(std::lround(style.xScale * 65536.0)),
-                     FT_Fixed(std::lround(style.slant * 65536.0)), 0, 0x10000};
-    FT_Set_Transform(m_face, plain ? nullptr : &matrix, nullptr);
-    const FT_Int32 flags = FT_LOAD_NO_BITMAP | (plain ? FT_LOAD_TARGET_LIGHT : FT_LOAD_NO_HINTING);
-    const FT_Error loaded = FT_Load_Glyph(m_face, glyph, flags);
-    FT_Set_Transform(m_face, nullptr, nullptr);
-    if (loaded != 0 || m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    if (FT_Load_Glyph(m_face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_LIGHT) != 0 ||
+        m_face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
         return out;
     FT_Outline &outline = m_face->glyph->outline;
     if (outline.n_points == 0)
@@ -213,12 +290,14 @@ GlyphCoverage FtFace::render(quint32 glyph, const GlyphStyle &style, const QRect
     FT_Outline_Get_CBox(&outline, &box);
     QRect area(QPoint(int(std::floor(box.xMin / 64.0)), -int(std::ceil(box.yMax / 64.0))),
                QPoint(int(std::ceil(box.xMax / 64.0)) - 1, -int(std::floor(box.yMin / 64.0)) - 1));
-    if (!clip.isEmpty())
+    if (!clip.isEmpty()) {
         area &= clip.adjusted(-style.emboldening, 0, 0, 0);
+    } else if (area.width() + style.emboldening > largest || area.height() > largest) {
+        out.tooLarge = true;
+        return out;
+    }
     if (area.isEmpty())
         return out;
-    if (area.width() > LargestRaster || area.height() > LargestRaster)
-        return out; // only when not clipped to what can be seen: the caller clips
     // Rasterized into a bitmap of just that area: the rasterizer leaves out what falls
     // outside it.
     FT_Outline_Translate(&outline, -FT_Pos(area.left()) * 64, FT_Pos(area.bottom() + 1) * 64);
@@ -237,6 +316,45 @@ GlyphCoverage FtFace::render(quint32 glyph, const GlyphStyle &style, const QRect
     params.flags = FT_RASTER_FLAG_AA;
     if (FT_Outline_Render(m_library.get(), &outline, &params) != 0)
         return out;
+    out.coverage = style.emboldening > 0 ? smeared(coverage, style.emboldening) : coverage;
+    out.offset = area.topLeft();
+    return out;
+}
+
+GlyphCoverage FtFace::fill(quint32 glyph, const GlyphStyle &style, const QRect &clip,
+                           int largest) const
+{
+    // The toolkit fills the outlines of the glyphs it does not hint, scaled and slanted as
+    // drawn, with its own rasterizer: so do we, for the same pixels.
+    GlyphCoverage out;
+    QPainterPath path =
+        QTransform(style.xScale, 0, -style.slant, 1, 0, 0).map(outline(glyph, style.pixelSize));
+    if (path.isEmpty())
+        return out;
+    QRect area = path.boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    if (!clip.isEmpty()) {
+        area &= clip.adjusted(-style.emboldening, 0, 0, 0);
+        // An outline reaching far beyond what is seen (points far outside the em, as in
+        // broken or hostile fonts) is cut to it first: the rasterizer's work then follows
+        // what is seen, not the outline's reach.
+        if (qint64(path.boundingRect().width()) * qint64(path.boundingRect().height()) >
+            16 * qint64(std::max(1, area.width())) * qint64(std::max(1, area.height())))
+            path = clippedTo(path, QRectF(area.adjusted(-2, -2, 2, 2)));
+    } else if (area.width() + style.emboldening > largest || area.height() > largest) {
+        out.tooLarge = true;
+        return out;
+    }
+    if (area.isEmpty())
+        return out;
+    QImage filled(area.size(), QImage::Format_ARGB32_Premultiplied);
+    filled.fill(Qt::transparent);
+    {
+        QPainter painter(&filled);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(-area.topLeft());
+        painter.fillPath(path, Qt::black);
+    }
+    QImage coverage = filled.convertToFormat(QImage::Format_Alpha8);
     out.coverage = style.emboldening > 0 ? smeared(coverage, style.emboldening) : coverage;
     out.offset = area.topLeft();
     return out;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 struct FT_LibraryRec_;
 struct FT_FaceRec_;
@@ -26,6 +27,7 @@ struct GlyphStyle
     double xScale = 1.0;
     double slant = 0.0;
     int emboldening = 0;
+    bool hinted = true; // light hinting; only for glyphs neither scaled nor slanted
 };
 
 // A glyph's coverage (0..255 per pixel), and where its top-left pixel goes relative to the
@@ -34,6 +36,7 @@ struct GlyphCoverage
 {
     QImage coverage; // Format_Alpha8; null for a glyph without ink
     QPoint offset;
+    bool tooLarge = false; // larger than asked for: nothing rasterized
 };
 
 // One face opened from its file through FreeType. FreeType maps the file: the faces of one
@@ -57,13 +60,20 @@ public:
     quint32 glyphIndex(char32_t c) const;
     // The glyph's outline at a pixel size, unhinted, y growing downwards from the baseline.
     QPainterPath outline(quint32 glyph, double pixelSize) const;
-    // The glyph's advance at a whole pixel size, as the hinted glyph gives it.
+    // The rows a glyph's ink covers, top and bottom from the baseline down (the top is
+    // negative above it), as rasterized unscaled and unslanted (see GlyphStyle::hinted).
+    std::pair<double, double> inkRows(quint32 glyph, int pixelSize, bool hinted) const;
+    // The glyph's advance at a pixel size, unhinted, as the toolkit measures a face that it
+    // hints lightly.
     double advance(quint32 glyph, int pixelSize) const;
-    // The glyph rasterized as the toolkit rasterizes a face at a size: light hinting for
-    // plain glyphs, none for scaled or slanted ones. Only the part within clip (pixels
-    // relative to the origin) is rasterized, so that work follows what can be seen whatever
-    // the outline holds; an empty clip stands for the whole glyph.
-    GlyphCoverage render(quint32 glyph, const GlyphStyle &style, const QRect &clip = {}) const;
+    // The OS/2 table's average character width at a pixel size, else the advance of "x".
+    double averageCharWidth(int pixelSize) const;
+    // The glyph rasterized as the toolkit rasterizes it (see GlyphStyle). Only the part
+    // within clip (pixels relative to the origin) is rasterized, so that the work follows
+    // what can be seen whatever the outline holds; an empty clip stands for the whole glyph,
+    // which is not rasterized (tooLarge) when either side exceeds largest pixels.
+    GlyphCoverage render(quint32 glyph, const GlyphStyle &style, const QRect &clip = {},
+                         int largest = 4096) const;
     // Whether the toolkit blends this face's glyphs gamma-corrected: it darkens the stems of
     // CFF outlines and then blends them in linear light.
     bool gammaBlended() const { return m_gammaBlended; }
@@ -71,6 +81,8 @@ public:
 private:
     FtFace() = default;
     void setPixelSize(int pixelSize) const;
+    GlyphCoverage fill(quint32 glyph, const GlyphStyle &style, const QRect &clip,
+                       int largest) const;
 
     FtLibrary m_library;
     FT_FaceRec_ *m_face = nullptr;

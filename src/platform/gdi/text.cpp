@@ -1,38 +1,37 @@
 #include "platform/gdi/text.h"
 
-#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QRawFont>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <list>
 #include <utility>
 
 namespace gv {
 
 namespace {
 
-// How far synthetic italics lean: a quarter of a pixel to the right per pixel up.
-constexpr double SyntheticSlant = 0.25;
-
-// A glyph filled into an image of its own; offset is where the image's top-left corner
-// goes relative to the glyph's origin. Glyphs too large to keep are filled each time.
+// A glyph rasterized into an image of its own: its coverage, and where the image's top-left
+// corner goes relative to the glyph's origin. Glyphs too large to keep are rasterized each
+// time they are drawn, within what is drawn.
 struct GlyphImage
 {
-    QImage image;
+    QImage coverage; // Format_Alpha8
     QPoint offset;
     bool tooLarge = false;
 };
 
-// Glyph images kept for the fonts the toolkit keeps none for, dropped with the face store's
-// faces.
+// Glyph images kept, least recently used first out within a budget of bytes; dropped with
+// the face store's faces.
 struct GlyphImages
 {
-    // Font key -> glyph -> image.
-    QHash<QString, QHash<quint32, GlyphImage>> images;
+    using Key = std::pair<QString, quint32>;    // font key, glyph
+    std::list<std::pair<Key, GlyphImage>> kept; // most recently used first
+    QHash<Key, decltype(kept)::iterator> byKey;
     qsizetype bytes = 0;
 };
 
@@ -41,57 +40,90 @@ GlyphImages &glyphImages()
     return fontMapper().store().derived<GlyphImages>();
 }
 
-// Qt's raster engine keeps glyph images only up to this pixel size and fills larger glyphs
-// as paths at every drawing: a collection page of 72-point samples, redrawn at every
-// keystroke, would spend its time there. TextOutA keeps such glyphs as images itself, and
-// so it does for the scaled, slanted and emboldened glyphs the toolkit does not make.
-constexpr int LargestToolkitCachedGlyph = 64;
 constexpr int LargestKeptGlyphSide = 1024;
-constexpr qsizetype KeptGlyphBudget = 32 * 1024 * 1024; // bytes
-
-// The transformation from a glyph's outline at the font's pixel size to what is drawn:
-// scaled across, and slanted about the baseline.
-QTransform glyphTransform(const FontObject &font)
-{
-    return QTransform(font.xScale, 0, font.syntheticItalic ? -SyntheticSlant : 0, 1, 0, 0);
-}
-
-// Fills a glyph's outline, and again one pixel further right for each pixel of emboldening.
-void fillGlyph(QPainter &painter, const QPainterPath &path, int emboldening)
-{
-    for (int dx = 0; dx <= emboldening; ++dx)
-        painter.fillPath(path.translated(dx, 0), Qt::black);
-}
+constexpr qsizetype KeptGlyphBudget = 16 * 1024 * 1024; // bytes
 
 const GlyphImage &glyphImage(const FontObject &font, quint32 glyph)
 {
     GlyphImages &c = glyphImages();
-    QHash<quint32, GlyphImage> &images = c.images[font.key];
-    if (const auto it = images.constFind(glyph); it != images.cend())
-        return it.value();
+    GlyphImages::Key key(font.key, glyph);
+    if (const auto it = c.byKey.constFind(key); it != c.byKey.cend()) {
+        c.kept.splice(c.kept.begin(), c.kept, it.value());
+        return c.kept.front().second;
+    }
+    GlyphImage image;
+    if (font.face->ft) {
+        GlyphCoverage made =
+            font.face->ft->render(glyph, font.glyphStyle(), QRect(), LargestKeptGlyphSide);
+        image.coverage = std::move(made.coverage);
+        image.offset = made.offset;
+        image.tooLarge = made.tooLarge;
+    }
+    c.bytes += image.coverage.sizeInBytes();
+    c.kept.emplace_front(std::move(key), std::move(image));
+    c.byKey.insert(c.kept.front().first, c.kept.begin());
+    while (c.bytes > KeptGlyphBudget && c.kept.size() > 1) {
+        c.bytes -= c.kept.back().second.coverage.sizeInBytes();
+        c.byKey.remove(c.kept.back().first);
+        c.kept.pop_back();
+    }
+    return c.kept.front().second;
+}
 
-    const QPainterPath path = glyphTransform(font).map(font.outline(glyph));
-    GlyphImage kept;
-    const QRect bounds =
-        path.boundingRect().toAlignedRect().adjusted(-1, -1, 1 + font.emboldening, 1);
-    if (!path.isEmpty() && bounds.width() <= LargestKeptGlyphSide &&
-        bounds.height() <= LargestKeptGlyphSide) {
-        kept.image = QImage(bounds.size(), QImage::Format_ARGB32_Premultiplied);
-        kept.image.fill(Qt::transparent);
-        kept.offset = bounds.topLeft();
-        QPainter painter(&kept.image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(-bounds.topLeft());
-        fillGlyph(painter, path, font.emboldening);
-    } else if (!path.isEmpty()) {
-        kept.tooLarge = true;
+// The toolkit's blending of text in linear light for the faces it darkens (CFF): its gamma
+// for font smoothing, as tables over 12-bit indexes.
+struct GammaTables
+{
+    std::array<quint16, 4097> toLinear;
+    std::array<quint16, 4097> fromLinear;
+    GammaTables()
+    {
+        constexpr double Gamma = 1.7;
+        for (int i = 0; i <= 4096; ++i) {
+            toLinear[i] = quint16(std::lround(std::pow(i / 4096.0, Gamma) * (255 * 256)));
+            fromLinear[i] = quint16(std::lround(std::pow(i / 4096.0, 1 / Gamma) * (255 * 256)));
+        }
     }
-    if (c.bytes + kept.image.sizeInBytes() > KeptGlyphBudget) {
-        c.images.clear();
-        c.bytes = 0;
+};
+
+const GammaTables &gammaTables()
+{
+    static const GammaTables tables;
+    return tables;
+}
+
+// Puts black ink of a coverage into an image of 32-bit pixels at a position, within clip,
+// as the toolkit blends a glyph's coverage: plainly, or in linear light.
+void blendCoverage(QImage &target, const QRect &clip, QPoint at, const QImage &coverage,
+                   bool gammaBlended)
+{
+    const QRect area = QRect(at, coverage.size()) & clip & target.rect();
+    if (area.isEmpty())
+        return;
+    const GammaTables *gamma = gammaBlended ? &gammaTables() : nullptr;
+    const auto blend = [gamma](uint channel, uint cover) -> uint {
+        if (gamma == nullptr) { // the toolkit's plain blend: channel x (255 - cover) / 255
+            const uint t = channel * (255 - cover);
+            return (t + (t >> 8) + 0x80) >> 8;
+        }
+        const uint linear = gamma->toLinear[(channel * 257) >> 4];
+        const uint blended = (linear * (255 - cover) + 127) / 255;
+        return (gamma->fromLinear[blended >> 4] + 0x80) >> 8;
+    };
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *src = coverage.constScanLine(y - at.y()) - at.x();
+        auto *dst = reinterpret_cast<QRgb *>(target.scanLine(y));
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const uint cover = src[x];
+            if (cover == 0)
+                continue;
+            const QRgb d = dst[x];
+            dst[x] = cover == 255 ? 0xff000000u
+                                  : qRgb(int(blend(uint(qRed(d)), cover)),
+                                         int(blend(uint(qGreen(d)), cover)),
+                                         int(blend(uint(qBlue(d)), cover)));
+        }
     }
-    c.bytes += kept.image.sizeInBytes();
-    return c.images[font.key].insert(glyph, std::move(kept)).value();
 }
 
 } // namespace
@@ -119,49 +151,26 @@ constexpr std::size_t MostOwedLines = 256;
 
 } // namespace
 
-// Draws a laid-out line within a rectangle: the glyphs kept as images one by one, then the
-// run of plain glyphs, then the outlines too large to keep, then underline and strikeout.
+// Draws a laid-out line within a rectangle: each glyph's coverage blended in black (glyphs
+// too large to keep rasterized within the rectangle alone), then underline and strikeout.
 void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRect &clip) const
 {
     const FontObject &font = *text.font;
-    const QRawFont &raw = font.rawFont();
-    painter.setClipRect(clip);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    // The toolkit's own glyph images serve plain glyphs of moderate size; the others are
-    // kept as images here.
-    const bool plain = font.xScale == 1.0 && !font.syntheticItalic &&
-                       font.pixelSize <= LargestToolkitCachedGlyph && !font.drawnFromOutlines();
-    QList<quint32> runGlyphs;
-    QList<QPointF> runPositions;
-    QList<QPainterPath> pathsToFill;
+    const FtFace *ft = font.face->ft.get();
+    const bool gamma = ft != nullptr && ft->gammaBlended();
     for (const auto &[glyph, pen] : text.glyphs) {
-        if (plain) {
-            runGlyphs.append(glyph);
-            runPositions.append(QPointF(pen, text.baseline));
-            continue;
-        }
+        const QPoint origin(int(std::lround(pen)), int(std::lround(text.baseline)));
         const GlyphImage &kept = glyphImage(font, glyph);
         if (kept.tooLarge) {
-            pathsToFill.append(
-                glyphTransform(font).map(font.outline(glyph)).translated(pen, text.baseline));
-        } else if (!kept.image.isNull()) {
-            painter.drawImage(QPointF(pen + kept.offset.x(), text.baseline + kept.offset.y()),
-                              kept.image);
+            // Work bounded by what can be seen, whatever the outline holds.
+            const GlyphCoverage part =
+                ft->render(glyph, font.glyphStyle(), clip.translated(-origin));
+            blendCoverage(m_image, clip, origin + part.offset, part.coverage, gamma);
+        } else if (!kept.coverage.isNull()) {
+            blendCoverage(m_image, clip, origin + kept.offset, kept.coverage, gamma);
         }
     }
-    if (!runGlyphs.isEmpty()) {
-        QGlyphRun run;
-        run.setRawFont(raw);
-        run.setGlyphIndexes(runGlyphs);
-        run.setPositions(runPositions);
-        for (int dx = 0; dx <= font.emboldening; ++dx)
-            painter.drawGlyphRun(QPointF(dx, 0), run);
-    }
-    if (!pathsToFill.isEmpty()) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        for (const QPainterPath &path : pathsToFill)
-            fillGlyph(painter, path, font.emboldening);
-    }
+    painter.setClipRect(clip);
     const auto drawLine = [&](double top, double thickness) {
         const QRectF line =
             QRectF(text.x, top, text.end - text.x, thickness).intersected(QRectF(m_image.rect()));
@@ -282,6 +291,9 @@ void DrawingSurface::drawOwed(const QRegion &area) const
         if (part.isEmpty())
             continue;
         if (!painter.isActive()) {
+            // Glyphs are blended into the pixels directly, beside the painter: the image is
+            // made its own before the painter takes it, so that both write the same pixels.
+            m_image.bits();
             painter.begin(&m_image);
             painter.setPen(Qt::black);
         }

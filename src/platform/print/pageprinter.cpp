@@ -105,7 +105,7 @@ LOGFONT printerRequest(const QString &name, double points, bool bold, bool under
 QRawFont embeddableFont(const FontObject &font)
 {
     const LoadedFace &face = *font.face;
-    if (!face.raw.isValid())
+    if (!face.ft || face.face.instance() > 0)
         return {}; // a named instance: the toolkit's fonts cannot select it
     QFont request(face.qtFamily);
     request.setStyleName(face.styleName);
@@ -113,11 +113,10 @@ QRawFont embeddableFont(const FontObject &font)
     request.setKerning(false);
     request.setStyleStrategy(QFont::NoFontMerging);
     QRawFont raw = QRawFont::fromFont(request);
-    const QRawFont &exact = face.raw;
-    if (!raw.isValid() || raw.styleName() != exact.styleName() ||
-        raw.unitsPerEm() != exact.unitsPerEm() ||
-        raw.fontTable("head") != exact.fontTable("head") ||
-        raw.fontTable("name") != exact.fontTable("name"))
+    const FtFace &exact = *face.ft;
+    if (!raw.isValid() || raw.unitsPerEm() != exact.unitsPerEm() ||
+        raw.fontTable("head") != exact.table("head") ||
+        raw.fontTable("name") != exact.table("name"))
         return {};
     return raw;
 }
@@ -222,7 +221,7 @@ Err PagePrinter::paint()
             auto known = embeddable.constFind(font.key);
             if (known == embeddable.cend())
                 known = embeddable.insert(font.key, embeddableFont(font));
-            const QRawFont &raw = known->isValid() ? known.value() : font.rawFont();
+            const QRawFont &raw = known.value();
 
             // The line is laid out in the font's pixels from its own origin; only the glyphs
             // that can land on the page are placed.
@@ -241,7 +240,8 @@ Err PagePrinter::paint()
                                               positions.append(QPointF(pen, 0));
                                           });
             if (!glyphs.isEmpty() && !raw.isValid()) {
-                // A face the toolkit cannot draw (a named instance): its outlines.
+                // A face the toolkit cannot name exactly (a named instance, a face it does
+                // not list): its outlines, from FreeType.
                 QPainterPath outlines;
                 for (qsizetype g = 0; g < glyphs.size(); ++g)
                     outlines.addPath(font.outline(glyphs[g]).translated(positions[g]));
