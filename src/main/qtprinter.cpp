@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -52,18 +53,24 @@ public:
             stop(false);
             return {};
         }
-        m_thread = std::thread([this] {
-            QByteArray chunk(64 * 1024, Qt::Uninitialized);
-            for (;;) {
-                const ssize_t n = ::read(m_read, chunk.data(), size_t(chunk.size()));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0 || m_abandoned.load())
-                    break;
-                // After a failure the rest is still drained, so the engine never waits.
-                m_file.write(QByteArrayView(chunk.constData(), n));
-            }
-        });
+        try {
+            m_thread = std::thread([this] {
+                QByteArray chunk(64 * 1024, Qt::Uninitialized);
+                for (;;) {
+                    const ssize_t n = ::read(m_read, chunk.data(), size_t(chunk.size()));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0 || m_abandoned.load())
+                        break;
+                    // After a failure the rest is still drained, so the engine never waits.
+                    m_file.write(QByteArrayView(chunk.constData(), n));
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: the engine writes the temporary file itself.
+            stop(false);
+            return {};
+        }
         return name;
     }
 
