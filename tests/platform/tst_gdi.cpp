@@ -596,11 +596,12 @@ void TestGdi::faceNames_data()
         QTest::newRow("foundry tag 2") << QByteArray("C059 [UKWN]") << "C059";
         QTest::newRow("foundry with blank") << QByteArray("D050000L [URW ]") << "D050000L";
     }
-    QTest::newRow("empty is fontconfig's sans-serif") << QByteArray() << "DejaVu Sans";
-    QTest::newRow("unknown goes to fontconfig")
-        << QByteArray("No Such Font At All") << "DejaVu Sans";
+    // No family given: whatever fontconfig answers for the name on this machine (DejaVu Sans
+    // on a bare one, Noto Sans where that is installed).
+    QTest::newRow("empty is fontconfig's sans-serif") << QByteArray() << QString();
+    QTest::newRow("unknown goes to fontconfig") << QByteArray("No Such Font At All") << QString();
     // A short name is never completed to a longer family.
-    QTest::newRow("not completed") << QByteArray("DejaVu Sans Mo") << "DejaVu Sans";
+    QTest::newRow("not completed") << QByteArray("DejaVu Sans Mo") << QString();
 }
 
 void TestGdi::faceNames()
@@ -609,7 +610,13 @@ void TestGdi::faceNames()
     QFETCH(QString, family);
     const HFONT handle = CreateFontIndirectA(request(face, 20));
     QVERIFY(handle != 0);
-    QCOMPARE(fontForHandle(handle)->family(), family);
+    if (family.isEmpty()) {
+        const auto match = fontmapper::fontconfigMatch(QString::fromLatin1(face));
+        QVERIFY(match);
+        QCOMPARE(fontForHandle(handle)->face->face.file, match->file);
+    } else {
+        QCOMPARE(fontForHandle(handle)->family(), family);
+    }
     DeleteObject(handle);
 }
 
