@@ -145,16 +145,17 @@ void PictureBox::paintEvent(QPaintEvent *event)
     // Each of the image's pixels goes onto one device pixel: the surface's corner is put on
     // the device pixel the inner area starts at (at a fractional ratio the inner area's edge
     // falls inside a device pixel, which goes to the side the edge is nearer, as the toolkit
-    // fills and clips rectangles), and the image is clipped to the inner area.
-    const QTransform toDevice = painter.deviceTransform();
-    const QPointF corner = toDevice.map(QPointF(inner.topLeft()));
-    const QPointF origin(std::floor(corner.x() + 0.5), std::floor(corner.y() + 0.5));
-    const QRectF target = toDevice.inverted().mapRect(
-        QRectF(origin + QPointF(source.topLeft()), QSizeF(source.size())));
+    // fills and clips rectangles), and the image is clipped to the inner area. The painter
+    // then works in device pixels, so that the image is copied, not scaled by one.
     const double ratio = m_surface.devicePixelRatio();
     if (ratio != std::floor(ratio))
         painter.setClipRect(inner, Qt::IntersectClip);
-    painter.drawImage(target, image, QRectF(source));
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF corner = toDevice.map(QPointF(inner.topLeft()));
+    const QPointF origin(std::floor(corner.x() + 0.5), std::floor(corner.y() + 0.5));
+    painter.setWorldTransform(toDevice.inverted());
+    painter.drawImage(QRectF(origin + QPointF(source.topLeft()), QSizeF(source.size())), image,
+                      QRectF(source));
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event)

@@ -298,13 +298,8 @@ std::shared_ptr<const DeviceFont> FontObject::atRatio(double ratio) const
         device->underlineTop = std::max(1.0, std::round(-m.underlinePosition * scale));
         device->strikeoutThickness = std::max(1.0, std::round(m.strikeoutSize * scale));
         device->strikeoutTop = m.strikeoutPosition * scale;
-        device->key = QStringLiteral("%1\n%2\n%3\n%4\n%5\n%6\ndevice")
-                          .arg(face->face.file)
-                          .arg(face->face.index)
-                          .arg(device->pixelSize, 0, 'g', 17)
-                          .arg(xScale, 0, 'g', 17)
-                          .arg(syntheticItalic ? 1 : 0)
-                          .arg(device->emboldening);
+        // Everything a device font draws follows from the font's own key and the ratio.
+        device->key = key + QStringLiteral("\n@") + QString::number(ratio, 'g', 17);
     }
     m_deviceFonts.push_back(device);
     return device;
