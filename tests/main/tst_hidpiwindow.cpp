@@ -120,12 +120,16 @@ void TestHidpiWindow::anotherScreenDrawsAgainAtItsRatio()
     if (!f.showWithSamples())
         QSKIP("DejaVu Sans is not installed");
     const double before = f.window.devicePixelRatioF();
+    const QSize size = f.window.size();
     QScreen *other = screens.at(0) == f.window.screen() ? screens.at(1) : screens.at(0);
     f.window.windowHandle()->setScreen(other);
     f.window.move(other->geometry().topLeft() + QPoint(10, 10));
     QTRY_COMPARE(f.window.screen(), other);
     const double after = f.window.devicePixelRatioF();
     QVERIFY(after != before);
+    // The window keeps its logical size: it is larger on the denser screen.
+    QTRY_COMPARE(f.window.size(), size);
+    QTRY_COMPARE(f.window.windowHandle()->size(), size);
     // What the boxes show is drawn at the new ratio, as if drawn there in the first place.
     QTRY_COMPARE(picture3(f.window)->surface().devicePixelRatio(), after);
     checkShownAtDevicePixels(*picture3(f.window), after);
