@@ -3,17 +3,24 @@
 // picture boxes show their drawing one image pixel on one device pixel, drawn at the device size;
 // the layout, picking and the surfaces' sizes stay in logical pixels.
 #include "font/display.h"
+#include "support/fontfixtures.h"
 #include "support/ink.h"
 #include "support/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QGlyphRun>
+#include <QPainter>
+#include <QRawFont>
 #include <QScreen>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QWindow>
 
+#include <fontconfig/fontconfig.h>
+
 #include <cmath>
+#include <cstring>
 
 using namespace gv;
 using namespace gv::test;
@@ -87,6 +94,53 @@ struct Fixture : MainWindowFixture
     }
 };
 
+// The hinting fontconfig is configured to give a family, read as the toolkit reads it for a
+// face's default.
+QFont::HintingPreference configuredHinting(const QByteArray &family)
+{
+    QFont::HintingPreference preference = QFont::PreferFullHinting;
+    FcPattern *pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(family.constData()));
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 12.0);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+        int style = FC_HINT_FULL;
+        FcPatternGetInteger(match, FC_HINT_STYLE, 0, &style);
+        preference = style == FC_HINT_NONE     ? QFont::PreferNoHinting
+                     : style == FC_HINT_SLIGHT ? QFont::PreferVerticalHinting
+                                               : QFont::PreferFullHinting;
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return preference;
+}
+
+// The file's glyphs at a pixel size and hinting, on whole-pixel advances.
+QImage referenceDrawing(QSize size, const QByteArray &data, int pixelSize,
+                        QFont::HintingPreference hinting, QPoint origin, const QString &text)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QRawFont raw(data, pixelSize, hinting);
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    QList<QPointF> positions;
+    double pen = origin.x();
+    for (const QPointF &advance : raw.advancesForGlyphIndexes(glyphs)) {
+        positions.append(QPointF(pen, origin.y()));
+        pen += std::lround(advance.x());
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    return image;
+}
+
 } // namespace
 
 class TestHidpiWindow : public QObject
@@ -95,6 +149,7 @@ class TestHidpiWindow : public QObject
 private slots:
     void drawnAtTheScreensDevicePixels();
     void anotherScreenDrawsAgainAtItsRatio();
+    void unscaledSurfaceIsHintedAsConfigured();
 };
 
 void TestHidpiWindow::drawnAtTheScreensDevicePixels()
@@ -140,6 +195,39 @@ void TestHidpiWindow::anotherScreenDrawsAgainAtItsRatio()
     QCOMPARE(shownSurface(*picture3(f.window), after),
              fresh.image().copy(
                  QRect(QPoint(0, 0), innerDeviceRect(*picture3(f.window), after).size())));
+}
+
+// The toolkit draws faces unhinted by default while it scales a screen. A surface at a ratio
+// of 1 (a window on an unscaled monitor beside a scaled one) still draws its glyphs hinted as
+// fontconfig is configured, as an unscaled desktop does.
+void TestHidpiWindow::unscaledSurfaceIsHintedAsConfigured()
+{
+    const QByteArray data = fixtures::readAll(fixtures::DejaVuSans);
+    if (data.isEmpty())
+        QSKIP("DejaVu Sans is not installed");
+    DrawingSurface surface(QSize(320, 50));
+    LOGFONT lf;
+    lf.lfHeight = 27;
+    std::memcpy(lf.lfFaceName.data(), "DejaVu Sans", 12);
+    const HFONT handle = CreateFontIndirectA(lf);
+    QVERIFY(handle != 0);
+    const FontObject &font = *fontForHandle(handle);
+    QCOMPARE(font.face->face.file, fixtures::DejaVuSans);
+    const QString text = QStringLiteral("Hamburgefonstiv");
+    SelectObject(surface, handle);
+    QVERIFY(TextOutA(surface, 2, 2, text.toLatin1().constData(), int(text.size())));
+    SelectObject(surface, 0);
+    const QImage drawn = surface.image();
+    const QPoint origin(2, 2 + font.ascent);
+    const int pixelSize = font.pixelSize;
+    DeleteObject(handle);
+
+    const QFont::HintingPreference hinting = configuredHinting("DejaVu Sans");
+    QCOMPARE(drawn, referenceDrawing(drawn.size(), data, pixelSize, hinting, origin, text));
+    if (hinting != QFont::PreferNoHinting) {
+        QVERIFY(drawn != referenceDrawing(drawn.size(), data, pixelSize, QFont::PreferNoHinting,
+                                          origin, text));
+    }
 }
 
 int main(int argc, char **argv)

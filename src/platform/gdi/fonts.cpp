@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QRawFont>
+#include <QScreen>
 
 #include <fontconfig/fontconfig.h>
 
@@ -150,6 +151,17 @@ QFont::HintingPreference configuredHinting(const QString &family)
     return preference;
 }
 
+// Whether the toolkit scales any screen: it then draws every face loaded with its default
+// hinting unhinted, at a ratio of 1 too.
+bool toolkitScalesAScreen()
+{
+    if (!qGuiApp)
+        return false;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(),
+                       [](const QScreen *screen) { return screen->devicePixelRatio() != 1.0; });
+}
+
 // The face at a device size: cloned from a raw font of the face's own bytes, hinted as
 // configured.
 std::shared_ptr<SizedFace> deviceSizedFace(const LoadedFace &face, double pixelSize)
@@ -277,7 +289,7 @@ std::shared_ptr<const DeviceFont> FontObject::atRatio(double ratio) const
     device->ratio = ratio;
     device->xScale = xScale;
     device->syntheticItalic = syntheticItalic;
-    if (ratio == 1.0) {
+    if (ratio == 1.0 && !toolkitScalesAScreen()) {
         device->sized = sized;
         device->pixelSize = pixelSize;
         device->emboldening = emboldening;

@@ -47,7 +47,9 @@ struct SizedFace;
 // A font as a surface with a device pixel ratio draws it: the same face at the font's pixel
 // size times the ratio, hinted at that size, with the styles' figures in device pixels. The
 // font's layout (advances, cell, spacing) stays in logical pixels; only the glyphs and lines
-// are made finer. At ratio 1 every figure is the font's own.
+// are made finer. At ratio 1 every figure is the font's own, and so is the face unless the
+// toolkit scales a screen (it then drops the face's default hinting: the face is hinted as
+// configured here, as on an unscaled desktop).
 struct DeviceFont
 {
     std::shared_ptr<SizedFace> sized;
