@@ -10,8 +10,9 @@ packages=(
     # fonts the tests draw with (dejavu-extra: the Light and Condensed families; urw-base35:
     # Type 1 and OpenType copies of one family), and the bitmap fonts the viewer is tried on
     fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
-    # desktop check, PDF checks, fuzzing
-    xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
+    # desktop check (x11-xserver-utils: xrandr, which splits a screen into two monitors), PDF
+    # checks, fuzzing
+    xvfb xauth x11-utils x11-xserver-utils xdotool poppler-utils clang libclang-rt-dev
     # the accessibility check: a session bus, the accessibility bus, gdbus to read it
     dbus at-spi2-core libglib2.0-bin
     # the start-up timer (bench/window_timer.cpp)
