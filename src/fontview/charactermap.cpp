@@ -29,8 +29,9 @@ QString hexByte(uint byte)
     return QStringLiteral("0x") + QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-// The Unicode character a cell stands for.
-char32_t unicodeOf(char32_t code, CodeMode codes)
+} // namespace
+
+char32_t unicodeCharacter(char32_t code, CodeMode codes)
 {
     if (codes == CodeMode::Ansi && code <= 0xFF) {
         const QString text = fromAnsi(QByteArray(1, char(code)));
@@ -38,8 +39,6 @@ char32_t unicodeOf(char32_t code, CodeMode codes)
     }
     return code;
 }
-
-} // namespace
 
 std::vector<MappedCharacter> mappedCharacters(FT_Face face, CodeMode codes)
 {
@@ -80,7 +79,7 @@ QString unicodeName(char32_t character)
 CharacterFacts describeCharacter(char32_t code, CodeMode codes)
 {
     CharacterFacts facts;
-    const char32_t character = unicodeOf(code, codes);
+    const char32_t character = unicodeCharacter(code, codes);
     facts.codePoint = hexCode(character);
     facts.name = unicodeName(character);
     if (facts.name.isEmpty()) {

@@ -23,6 +23,10 @@ struct MappedCharacter
 // Every character the face maps to a glyph, in the order of their codes.
 std::vector<MappedCharacter> mappedCharacters(FT_Face face, CodeMode codes);
 
+// The Unicode character a code of the face's map stands for: a 1252 byte is decoded, other
+// codes are their own.
+char32_t unicodeCharacter(char32_t code, CodeMode codes);
+
 // The character's Unicode name ("LATIN SMALL LETTER E WITH ACUTE"), or an empty text for a
 // code point that has none (private use, unassigned, most control characters).
 QString unicodeName(char32_t character);
@@ -49,6 +53,7 @@ public:
 
     int count() const { return int(m_characters.size()); }
     const MappedCharacter &at(int index) const { return m_characters[size_t(index)]; }
+    const std::vector<MappedCharacter> &characters() const { return m_characters; }
     CodeMode codes() const { return m_codes; }
     QSize cellSize() const { return m_cell; }
     int columns(int width) const;

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -56,6 +57,7 @@ private slots:
     void windowFitsTheScreen();
     void pagesAreMadeWhenFirstShown();
     void characterPageShowsTheSelected();
+    void characterPageFinds();
     void characterPageOfABitmapFont();
     void detailsPage();
     void zoomsBitmapFaces();
@@ -356,6 +358,64 @@ void TestViewerWindow::characterPageShowsTheSelected()
     QCOMPARE(view->selected(), page->grid().count() - 1);
     QVERIFY(view->verticalScrollBar()->value() > 0);
     QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
+}
+
+void TestViewerWindow::characterPageFinds()
+{
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(1);
+    auto *page = window.findChild<CharacterPage *>();
+    QVERIFY(page);
+    CharacterGridView *view = page->view();
+    auto *search = window.findChild<QLineEdit *>("CharacterSearch");
+    QVERIFY(search);
+    QVERIFY(!search->accessibleName().isEmpty());
+    auto *matches = window.findChild<QLabel *>("CharacterMatches");
+    QVERIFY(matches);
+    QCOMPARE(matches->text(), QString());
+
+    // Ctrl+F goes to the field; typing selects the first match and scrolls to it.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(search->hasFocus());
+    QTest::keyClicks(search, "zhe capital");
+    QCOMPARE(labelText(window, "CharacterCode"), QStringLiteral("U+0416"));
+    QCOMPARE(labelText(window, "CharacterName"), QStringLiteral("CYRILLIC CAPITAL LETTER ZHE"));
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    const QRect shown(QPoint(0, view->verticalScrollBar()->value()), view->viewport()->size());
+    QVERIFY(shown.contains(page->grid().cellRect(view->selected(), view->viewport()->width())));
+    const QStringList parts = matches->text().split(u' ');
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts[1], QStringLiteral("matches"));
+    const int count = parts[0].toInt();
+    QVERIFY(count > 1);
+
+    // Enter steps through the matches and after the last comes back to the first.
+    const int first = view->selected();
+    QSet<int> seen{first};
+    for (int i = 1; i < count; ++i) {
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(labelText(window, "CharacterName").contains("ZHE"));
+        seen.insert(view->selected());
+    }
+    QCOMPARE(seen.size(), count);
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(view->selected(), first);
+
+    // A text that finds nothing says so and leaves the selection alone.
+    search->clear();
+    QCOMPARE(matches->text(), QString());
+    search->setText(QStringLiteral("U+4E2D"));
+    QCOMPARE(matches->text(), QStringLiteral("No match"));
+    QCOMPARE(view->selected(), first);
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(view->selected(), first);
+    search->setText(QStringLiteral("U+0041"));
+    QCOMPARE(matches->text(), QStringLiteral("1 match"));
+    QCOMPARE(labelText(window, "CharacterCode"), QStringLiteral("U+0041"));
 }
 
 void TestViewerWindow::characterPageOfABitmapFont()
