@@ -5,12 +5,14 @@
 
 #include "fontview/characterpage.h"
 #include "fontview/detailspage.h"
+#include "fontview/fontdetails.h"
 #include "fontview/viewerwindow.h"
 #include "platform/fontfile/fontresource.h"
 
 #include "../support/fontfixtures.h"
 #include "../support/paintcounter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -60,6 +62,7 @@ private slots:
     void characterPageFinds();
     void characterPageOfABitmapFont();
     void detailsPage();
+    void detailsAreReadAloud();
     void zoomsBitmapFaces();
     void opensAnotherFile();
     void dropsAFile();
@@ -449,6 +452,39 @@ void TestViewerWindow::detailsPage()
     faces->setCurrentIndex(2);
     QVERIFY(labelText(window, "DetailSizes") != firstSizes);
     QVERIFY(labelText(window, "DetailSizes").contains(" px"));
+}
+
+void TestViewerWindow::detailsAreReadAloud()
+{
+    // What a screen reader is given: each value by its text, labelled by its field; the
+    // licence's whole text.
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(2);
+    const QList<Detail> details = faceDetails(*window.document(), 0);
+    QVERIFY(details.size() > 10);
+    bool sawLicence = false;
+    for (const Detail &detail : details) {
+        auto *widget = window.findChild<QWidget *>(QStringLiteral("Detail") + detail.key);
+        QVERIFY2(widget, qPrintable(detail.key));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        if (detail.kind == Detail::Paragraphs) {
+            QCOMPARE(accessible->text(QAccessible::Name), detail.label);
+            QAccessibleTextInterface *text = accessible->textInterface();
+            QVERIFY2(text, qPrintable(detail.key));
+            QCOMPARE(text->text(0, text->characterCount()), detail.value);
+            QVERIFY(widget->focusPolicy() & Qt::TabFocus);
+            sawLicence = sawLicence || detail.key == u"Licence";
+            continue;
+        }
+        QCOMPARE(accessible->text(QAccessible::Name), detail.value);
+        QCOMPARE(accessible->text(QAccessible::Description), detail.label);
+        // Tied to the label that shows the field's name.
+        const auto labels = accessible->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), detail.label + u':');
+    }
+    QVERIFY(sawLicence);
 }
 
 void TestViewerWindow::zoomsBitmapFaces()
