@@ -65,6 +65,8 @@ private slots:
     void findsCharacters_data();
     void findsCharacters();
     void gridCellsAndPoints();
+    void gridArithmeticOfHugeGrids_data();
+    void gridArithmeticOfHugeGrids();
     void gridPaintsOnlyWhatIsAsked();
     void largeRendering();
     void embedding_data();
@@ -276,6 +278,54 @@ void TestFontPages::gridCellsAndPoints()
     QCOMPARE(grid.indexAt(QPoint(width - 2, 1), width), -1);
     QCOMPARE(grid.indexAt(QPoint(1, grid.height(width) + 1), width), -1);
     QCOMPARE(grid.indexAt(QPoint(1, -1), width), -1);
+}
+
+void TestFontPages::gridArithmeticOfHugeGrids_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("cellSide");
+    QTest::addColumn<qint64>("height"); // the true height, which may pass the extent
+    QTest::newRow("small") << qint64(100) << 500 << 50 << qint64(500);
+    QTest::newRow("empty") << qint64(0) << 500 << 50 << qint64(0);
+    QTest::newRow("narrower than a cell") << qint64(3) << 10 << 50 << qint64(150);
+    QTest::newRow("all of Unicode, 3x bitmap cells")
+        << qint64(0x110000) << 4700 << 4616 << qint64(0x110000) * 4616;
+    QTest::newRow("a million in one column past 2^31")
+        << qint64(1000000) << 3000 << 3000 << qint64(3000000000);
+    QTest::newRow("largest cells, all of Unicode")
+        << qint64(0x110000) << 100000 << MaxCellSide << (qint64(0x110000) + 11) / 12 * MaxCellSide;
+    QTest::newRow("just within the extent")
+        << qint64(MaxGridExtent / 64) << 64 << 64 << qint64(MaxGridExtent);
+}
+
+void TestFontPages::gridArithmeticOfHugeGrids()
+{
+    QFETCH(qint64, count);
+    QFETCH(int, width);
+    QFETCH(int, cellSide);
+    QFETCH(qint64, height);
+    const QSize cell(cellSide, cellSide);
+    const int columns = gridColumns(width, cellSide);
+    QVERIFY(columns >= 1);
+    const int gridHeight = gv::gridHeight(count, columns, cellSide);
+    QCOMPARE(qint64(gridHeight), std::min<qint64>(height, MaxGridExtent));
+    if (count == 0)
+        return;
+    // Every cell lies within the grid, the last one included, and a point in a cell that
+    // lies where it belongs finds that cell again.
+    for (const qint64 index : {qint64(0), count / 2, count - 1}) {
+        const QRect rect = gridCellRect(index, columns, cell);
+        QVERIFY(rect.top() >= 0);
+        QVERIFY(qint64(rect.top()) + cellSide <= std::max<qint64>(gridHeight, cellSide));
+        QVERIFY(rect.left() >= 0 && rect.right() < std::max(width, cellSide));
+        const qint64 found = gridIndexAt(rect.center(), columns, cell, count);
+        QVERIFY(found >= 0 && found < count);
+        if (index / columns * qint64(cellSide) + cellSide <= MaxGridExtent)
+            QCOMPARE(found, index);
+    }
+    QCOMPARE(gridIndexAt(QPoint(0, MaxGridExtent), columns, cell, count),
+             height > MaxGridExtent ? MaxGridExtent / cellSide * qint64(columns) : qint64(-1));
 }
 
 void TestFontPages::gridPaintsOnlyWhatIsAsked()
