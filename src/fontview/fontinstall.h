@@ -29,7 +29,8 @@ InstallResult installFontFile(const QByteArray &data, const QString &fileName,
 // The font files fontconfig offers to programs, the user's and the system's, each once.
 QStringList installedFontFiles();
 
-// The regular files directly inside a folder (not in its subfolders), by name.
+// The regular files directly inside a folder (not in its subfolders, hidden ones too), in
+// the order of their names.
 QStringList filesInFolder(const QString &folder);
 
 // The first of the files whose content is exactly data, or an empty text. Only files of

@@ -138,7 +138,7 @@ QString droppedFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
         return QString();
-    return data->urls()[0].toLocalFile();
+    return localFileOfUrl(data->urls()[0]);
 }
 
 enum Page

@@ -7,7 +7,9 @@
 #include "fontview/detailspage.h"
 #include "fontview/fontdetails.h"
 #include "fontview/viewerwindow.h"
+#include "platform/desktop/filenames.h"
 #include "platform/fontfile/fontresource.h"
+#include "platform/fs/io.h"
 
 #include "../support/fontfixtures.h"
 #include "../support/paintcounter.h"
@@ -28,6 +30,8 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+
+#include <unistd.h>
 
 using namespace gv;
 
@@ -568,6 +572,24 @@ void TestViewerWindow::dropsAFile()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
     QTRY_COMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
+
+    // A file whose name is not UTF-8 (Latin-1 "café") comes as the bytes of its name.
+    const QByteArray latin1 = QFile::encodeName(m_dir->path()) + "/caf\xE9.ttf";
+    QCOMPARE(fs::createNewFile(decodeFileName(latin1), fixtures::readAll(fixtures::DejaVuSerif)),
+             Err::None);
+    QMimeData latin1Data;
+    latin1Data.setUrls({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
+    QDragEnterEvent latin1Enter(QPoint(10, 10), Qt::CopyAction, &latin1Data, Qt::LeftButton,
+                                Qt::NoModifier);
+    QApplication::sendEvent(&window, &latin1Enter);
+    QVERIFY(latin1Enter.isAccepted());
+    QDropEvent latin1Drop(QPointF(10, 10), Qt::CopyAction, &latin1Data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&window, &latin1Drop);
+    QTRY_COMPARE(labelText(window, "Family"), QStringLiteral("DejaVu Serif"));
+    QVERIFY(!window.findChild<QLabel *>("OpenProblem")->isVisible());
+    QCOMPARE(encodeFileName(window.document()->fontFile()), latin1);
+    ::unlink(latin1.constData()); // the temporary folder's removal reads names as UTF-8
 
     // Anything but one local file is refused.
     QMimeData two;
