@@ -110,6 +110,22 @@ QStringList filesInFolder(const QString &folder)
     return files;
 }
 
+bool fontCacheHolds(const QString &folder)
+{
+    // The configuration's files alone, without a scan of the fonts: a few milliseconds.
+    FcConfig *config = FcInitLoadConfig();
+    if (!config)
+        return false;
+    const QByteArray name = encodeFileName(folder);
+    // Loaded only when it was made from the folder as it is now.
+    FcCache *cache =
+        FcDirCacheLoad(reinterpret_cast<const FcChar8 *>(name.constData()), config, nullptr);
+    if (cache)
+        FcDirCacheUnload(cache);
+    FcConfigDestroy(config);
+    return cache != nullptr;
+}
+
 QString fileWithContent(const QByteArray &data, const QStringList &files, const QString &source)
 {
     // The file the bytes were read from, when it is among the files, needs no second

@@ -33,6 +33,10 @@ QStringList installedFontFiles();
 // the order of their names.
 QStringList filesInFolder(const QString &folder);
 
+// True when fontconfig's cache holds the folder as it is now (fc-cache has read it since
+// its last change), by the configuration as it reads now: a fresh one, not the program's.
+bool fontCacheHolds(const QString &folder);
+
 // The first of the files whose content is exactly data, or an empty text. Only files of
 // the same size are read; source, the file data was read from, is taken as read.
 QString fileWithContent(const QByteArray &data, const QStringList &files,

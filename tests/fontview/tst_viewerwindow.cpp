@@ -58,6 +58,10 @@ private slots:
     void missingHandOverFileSaysNoFontWasHandedOver();
     void installCopiesAndRefreshesCache();
     void installedStateFromContent();
+    void installedCheckAnswersBySignal();
+    void fontCacheOutcome_data();
+    void fontCacheOutcome();
+    void fontCacheOutlivesTheWindow();
     void fittedGeometry_data();
     void fittedGeometry();
     void windowFitsTheScreen();
@@ -249,6 +253,99 @@ void TestViewerWindow::installedStateFromContent()
         QTRY_COMPARE(install->text(), QStringLiteral("Installed"));
         QVERIFY(labelText(window, "InstallStatus").contains("renamed copy.ttf"));
     }
+}
+
+void TestViewerWindow::installedCheckAnswersBySignal()
+{
+    // The search runs beside the window and its answer comes back as a queued signal,
+    // taken on the window's thread; the window does not wait for it.
+    QList<std::pair<quint64, QString>> answers;
+    const QString seed = QStringLiteral(GLYVARIN_FUZZ_CORPUS "/fontview_truetype/ttf");
+    {
+        ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+        window.setFontsFolder(m_dir->filePath("empty"));
+        connect(
+            &window, &ViewerWindow::installedChecked, &window,
+            [&](quint64 check, const QString &file) {
+                answers.append({check, file});
+            },
+            Qt::QueuedConnection);
+        auto *install = window.findChild<QPushButton *>("Install");
+        QCOMPARE(install->text(), QStringLiteral("&Install"));
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers[0].second, fixtures::DejaVuSans);
+        QCOMPARE(install->text(), QStringLiteral("Installed"));
+
+        // Another font shown before the answer for the first has come: that answer is not
+        // taken for the new font.
+        window.openFile(fixtures::DejaVuSans);
+        QCoreApplication::processEvents(); // its search starts
+        window.openFile(seed);
+        QTRY_COMPARE(answers.size(), 3);
+        QVERIFY(answers[1].first < answers[2].first);
+        QCOMPARE(answers[1].second, fixtures::DejaVuSans);
+        QCOMPARE(answers[2].second, QString());
+        QCOMPARE(window.findChild<QPushButton *>("Install")->text(), QStringLiteral("&Install"));
+    }
+    // Windows that go while their search runs wait for it; nothing reaches them after.
+    for (int i = 0; i < 10; ++i)
+        ViewerWindow window(loadFontFile(i % 2 ? seed : fixtures::DejaVuSans));
+    QCoreApplication::processEvents();
+}
+
+void TestViewerWindow::fontCacheOutcome_data()
+{
+    QTest::addColumn<QByteArray>("script"); // the stand-in for fc-cache; empty: none there
+    QTest::addColumn<QString>("said");
+    QTest::newRow("ends without a cache") << QByteArray("#!/bin/sh\nexit 0\n")
+                                          << "font cache could not be refreshed (fc-cache failed)";
+    QTest::newRow("fails") << QByteArray("#!/bin/sh\nexit 1\n")
+                           << "font cache could not be refreshed (fc-cache failed)";
+    QTest::newRow("makes the cache")
+        << QByteArray("#!/bin/sh\nexec fc-cache \"$@\"\n") << "font cache was refreshed";
+    QTest::newRow("not there") << QByteArray() << "fc-cache could not be started";
+}
+
+void TestViewerWindow::fontCacheOutcome()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, said);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir->filePath("cache")));
+    const QString program = m_dir->filePath("fc-cache-stand-in");
+    if (!script.isEmpty()) {
+        QVERIFY(fixtures::writeAll(program, script));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    window.setFontsFolder(m_dir->filePath("fonts"));
+    window.setFontCacheProgram(program);
+    window.install();
+    QTRY_VERIFY_WITH_TIMEOUT(!labelText(window, "InstallStatus").contains(u'\u2026'), 60000);
+    QVERIFY2(labelText(window, "InstallStatus").contains(said),
+             qPrintable(labelText(window, "InstallStatus")));
+    QVERIFY(labelText(window, "InstallStatus").startsWith("Installed as "));
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+void TestViewerWindow::fontCacheOutlivesTheWindow()
+{
+    // The viewer is often closed right after Install; fc-cache finishes all the same.
+    const QString program = m_dir->filePath("slow-fc-cache");
+    QVERIFY(fixtures::writeAll(program, "#!/bin/sh\nsleep 1\necho done > \"$1/refreshed\"\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString fonts = m_dir->filePath("fonts");
+    {
+        ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+        window.setFontsFolder(fonts);
+        window.setFontCacheProgram(program);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.findChild<QPushButton *>("Install"), Qt::LeftButton);
+        QVERIFY(labelText(window, "InstallStatus").contains(u'\u2026'));
+        window.close();
+    }
+    QVERIFY(!QFile::exists(fonts + "/refreshed"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fonts + "/refreshed"), 20000);
 }
 
 void TestViewerWindow::fittedGeometry_data()
