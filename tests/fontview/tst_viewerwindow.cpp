@@ -52,6 +52,7 @@ private slots:
     void init();
     void showsWhatTheFontSays();
     void bitmapFontViaResourceFile();
+    void namesShownWhole();
     void showsMessageForNoFont();
     void headerTextsAreSelectable_data();
     void headerTextsAreSelectable();
@@ -119,6 +120,29 @@ void TestViewerWindow::bitmapFontViaResourceFile()
     QVERIFY(!window.windowTitle().contains("Testfont"));
     for (const QLabel *label : window.findChildren<QLabel *>())
         QVERIFY2(!label->text().contains(resource), qPrintable(label->text()));
+}
+
+void TestViewerWindow::namesShownWhole()
+{
+    // A family named beyond ASCII is shown whole: title, header, the page's heading and
+    // the Details.
+    const QString cafe = QStringLiteral("Caf\u00E9 \u00DCn\u00EFcode");
+    const QByteArray font = fixtures::withTable(
+        fixtures::readAll(fixtures::DejaVuSans), "name",
+        fixtures::nameTable({fixtures::windowsName(1, cafe),
+                             fixtures::windowsName(2, QStringLiteral("D\u00FCnn"))}));
+    const QString file = m_dir->filePath("cafe.ttf");
+    QVERIFY(fixtures::writeAll(file, font));
+    ViewerWindow window(loadFontFile(file));
+    QVERIFY(window.showsFont());
+    QVERIFY2(window.windowTitle().startsWith(cafe + QStringLiteral(" D\u00FCnn \u2014 ")),
+             qPrintable(window.windowTitle()));
+    QCOMPARE(labelText(window, "Family"), cafe);
+    QCOMPARE(labelText(window, "Style"), QStringLiteral("D\u00FCnn"));
+    QCOMPARE(window.sheet()->lines().front().kind, FontSheet::Line::Heading);
+    QVERIFY(window.sheet()->lines().front().text.startsWith(cafe + QStringLiteral(" D\u00FCnn")));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(2);
+    QCOMPARE(labelText(window, "DetailFamily"), cafe);
 }
 
 void TestViewerWindow::showsMessageForNoFont()
