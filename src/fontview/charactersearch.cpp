@@ -36,24 +36,24 @@ enum class Fit
     Whole,
 };
 
+bool isSeparator(char c)
+{
+    return c == ' ' || c == '-';
+}
+
 Fit fitOfName(std::string_view name, const std::vector<std::string> &words)
 {
-    std::vector<std::string_view> nameWords;
-    size_t begin = 0;
-    for (size_t i = 0; i <= name.size(); ++i) {
-        if (i == name.size() || name[i] == ' ' || name[i] == '-') {
-            if (i > begin)
-                nameWords.push_back(name.substr(begin, i - begin));
-            begin = i + 1;
-        }
-    }
     Fit fit = Fit::Whole;
     for (const std::string &word : words) {
         bool whole = false;
         bool starts = false;
-        for (const std::string_view nameWord : nameWords) {
-            whole = whole || nameWord == word;
-            starts = starts || nameWord.substr(0, word.size()) == word;
+        for (size_t at = name.find(word); at != std::string_view::npos && !whole;
+             at = name.find(word, at + 1)) {
+            if (at > 0 && !isSeparator(name[at - 1]))
+                continue;
+            starts = true;
+            const size_t end = at + word.size();
+            whole = end == name.size() || isSeparator(name[end]);
         }
         if (!starts)
             return Fit::None;
@@ -77,6 +77,8 @@ Fit fitOfCharacter(char32_t character, const std::vector<std::string> &words)
             continue;
         const std::string_view name(buffer, size_t(std::min<int32_t>(length, sizeof buffer)));
         best = std::max(best, fitOfName(name, words));
+        if (best == Fit::Whole)
+            break; // the alias cannot fit better
     }
     return best;
 }

@@ -206,6 +206,7 @@ void TestFontPages::findsCharacters_data()
     QTest::newRow("name beyond the BMP")
         << dejaVu << "double-struck capital a mathematical" << 0x1D538u << 1;
     QTest::newRow("no such name") << dejaVu << "zhe quux" << none << 0;
+    QTest::newRow("inside a word is not the start of one") << dejaVu << "atin capital" << none << 0;
     QTest::newRow("code point not mapped") << dejaVu << "U+4E2D" << none << 0;
     QTest::newRow("past Unicode") << dejaVu << "U+110000" << none << 0;
     QTest::newRow("not hex after U+") << dejaVu << "U+ZZ" << none << 0;
