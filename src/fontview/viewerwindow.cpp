@@ -527,14 +527,17 @@ void ViewerWindow::refreshFontCache(const QString &folder, const QString &instal
     m_installStatus->setText(installedText + QStringLiteral(" Refreshing the font cache\u2026"));
     // Not a child of ours: its end is told by a descriptor of the process, which becomes
     // readable when it ends.
-    const int process_fd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
-    if (process_fd < 0) {
+    const int processFd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (processFd < 0) {
         if (errno == ESRCH) // ended already
             fontCacheRefreshed(folder, installedText);
+        else // a system that cannot watch it
+            m_installStatus->setText(installedText +
+                                     QStringLiteral(" The font cache is being refreshed."));
         return;
     }
-    m_fontCacheProcess = process_fd;
-    m_fontCacheEnd = new QSocketNotifier(process_fd, QSocketNotifier::Read, this);
+    m_fontCacheProcess = processFd;
+    m_fontCacheEnd = new QSocketNotifier(processFd, QSocketNotifier::Read, this);
     connect(m_fontCacheEnd, &QSocketNotifier::activated, this, [this, folder, installedText] {
         stopWatchingFontCache();
         fontCacheRefreshed(folder, installedText);
@@ -556,7 +559,11 @@ void ViewerWindow::fontCacheRefreshed(const QString &folder, const QString &inst
 
 void ViewerWindow::stopWatchingFontCache()
 {
-    delete m_fontCacheEnd;
+    // Called from the notifier's own signal too: it goes once that has returned.
+    if (m_fontCacheEnd) {
+        m_fontCacheEnd->setEnabled(false);
+        m_fontCacheEnd->deleteLater();
+    }
     m_fontCacheEnd = nullptr;
     if (m_fontCacheProcess >= 0)
         ::close(m_fontCacheProcess);
