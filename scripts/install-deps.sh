@@ -12,8 +12,9 @@ packages=(
     fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
     # large collections (Noto CJK: four .ttc files) and a variable font with named instances
     fonts-noto-cjk fonts-inter-variable
-    # desktop check, PDF checks, fuzzing
-    xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
+    # desktop check (x11-xserver-utils: xrandr, which splits a screen into two monitors), PDF
+    # checks, fuzzing
+    xvfb xauth x11-utils x11-xserver-utils xdotool poppler-utils clang libclang-rt-dev
     # the accessibility check: a session bus, the accessibility bus, gdbus to read it
     dbus at-spi2-core libglib2.0-bin
     # the start-up timer (bench/window_timer.cpp)

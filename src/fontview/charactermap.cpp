@@ -29,8 +29,9 @@ QString hexByte(uint byte)
     return QStringLiteral("0x") + QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper();
 }
 
-// The Unicode character a cell stands for.
-char32_t unicodeOf(char32_t code, CodeMode codes)
+} // namespace
+
+char32_t unicodeCharacter(char32_t code, CodeMode codes)
 {
     if (codes == CodeMode::Ansi && code <= 0xFF) {
         const QString text = fromAnsi(QByteArray(1, char(code)));
@@ -38,8 +39,6 @@ char32_t unicodeOf(char32_t code, CodeMode codes)
     }
     return code;
 }
-
-} // namespace
 
 std::vector<MappedCharacter> mappedCharacters(FT_Face face, CodeMode codes)
 {
@@ -80,7 +79,7 @@ QString unicodeName(char32_t character)
 CharacterFacts describeCharacter(char32_t code, CodeMode codes)
 {
     CharacterFacts facts;
-    const char32_t character = unicodeOf(code, codes);
+    const char32_t character = unicodeCharacter(code, codes);
     facts.codePoint = hexCode(character);
     facts.name = unicodeName(character);
     if (facts.name.isEmpty()) {
@@ -131,39 +130,64 @@ CharacterGrid::CharacterGrid(const FontDocument &document, int face, int zoom)
     const LineMetrics metrics = measureText(ftFace, m_codes, m_size, QStringView());
     m_ascent = metrics.ascent * m_zoom;
     m_descent = metrics.descent * m_zoom;
-    const int height = std::max(m_ascent + m_descent, 8);
-    const int side = std::max(height * 3 / 2 + 8, 32);
+    const qint64 height = std::max<qint64>(qint64(m_ascent) + m_descent, 8);
+    const int side = int(std::clamp<qint64>(height * 3 / 2 + 8, 32, MaxCellSide));
     m_cell = QSize(side, side);
     m_characters = mappedCharacters(ftFace, m_codes);
 }
 
+int gridColumns(int width, int cellWidth)
+{
+    return std::max(1, width / std::max(cellWidth, 1));
+}
+
+int gridHeight(qint64 count, int columns, int cellHeight)
+{
+    const qint64 cols = std::max(columns, 1);
+    const qint64 rows = (std::max<qint64>(count, 0) + cols - 1) / cols;
+    return int(std::clamp<qint64>(rows * std::max(cellHeight, 0), 0, MaxGridExtent));
+}
+
+QRect gridCellRect(qint64 index, int columns, const QSize &cell)
+{
+    const qint64 cols = std::max(columns, 1);
+    const qint64 at = std::max<qint64>(index, 0);
+    const qint64 x = at % cols * cell.width();
+    const qint64 y = at / cols * cell.height();
+    const qint64 lastTop = std::max<qint64>(MaxGridExtent - cell.height(), 0);
+    return QRect(QPoint(int(std::min<qint64>(x, MaxGridExtent)), int(std::min(y, lastTop))), cell);
+}
+
+qint64 gridIndexAt(const QPoint &point, int columns, const QSize &cell, qint64 count)
+{
+    if (point.x() < 0 || point.y() < 0 || cell.width() <= 0 || cell.height() <= 0)
+        return -1;
+    const qint64 cols = std::max(columns, 1);
+    const qint64 column = point.x() / cell.width();
+    if (column >= cols)
+        return -1;
+    const qint64 index = qint64(point.y() / cell.height()) * cols + column;
+    return index < count ? index : -1;
+}
+
 int CharacterGrid::columns(int width) const
 {
-    return std::max(1, width / m_cell.width());
+    return gridColumns(width, m_cell.width());
 }
 
 int CharacterGrid::height(int width) const
 {
-    const int cols = columns(width);
-    return (count() + cols - 1) / cols * m_cell.height();
+    return gridHeight(count(), columns(width), m_cell.height());
 }
 
 QRect CharacterGrid::cellRect(int index, int width) const
 {
-    const int cols = columns(width);
-    return QRect(QPoint(index % cols * m_cell.width(), index / cols * m_cell.height()), m_cell);
+    return gridCellRect(index, columns(width), m_cell);
 }
 
 int CharacterGrid::indexAt(const QPoint &point, int width) const
 {
-    if (point.x() < 0 || point.y() < 0)
-        return -1;
-    const int cols = columns(width);
-    const int column = point.x() / m_cell.width();
-    if (column >= cols)
-        return -1;
-    const qint64 index = qint64(point.y() / m_cell.height()) * cols + column;
-    return index < count() ? int(index) : -1;
+    return int(gridIndexAt(point, columns(width), m_cell, count()));
 }
 
 const RenderedText &CharacterGrid::glyph(int index) const

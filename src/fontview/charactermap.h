@@ -23,6 +23,10 @@ struct MappedCharacter
 // Every character the face maps to a glyph, in the order of their codes.
 std::vector<MappedCharacter> mappedCharacters(FT_Face face, CodeMode codes);
 
+// The Unicode character a code of the face's map stands for: a 1252 byte is decoded, other
+// codes are their own.
+char32_t unicodeCharacter(char32_t code, CodeMode codes);
+
 // The character's Unicode name ("LATIN SMALL LETTER E WITH ACUTE"), or an empty text for a
 // code point that has none (private use, unassigned, most control characters).
 QString unicodeName(char32_t character);
@@ -37,6 +41,18 @@ struct CharacterFacts
 };
 CharacterFacts describeCharacter(char32_t code, CodeMode codes);
 
+// The grid's arithmetic, in 64 bits: a face may map a million characters and a bitmap
+// face's cell at 3x is hundreds of pixels tall, so rows x cell height outgrows an int. The
+// grid ends at MaxGridExtent pixels (a scroll bar's range is an int); cells that would lie
+// further down are put on its last row.
+inline constexpr int MaxGridExtent = 1 << 30;
+inline constexpr int MaxCellSide = 8192;
+int gridColumns(int width, int cellWidth);
+int gridHeight(qint64 count, int columns, int cellHeight);
+QRect gridCellRect(qint64 index, int columns, const QSize &cell);
+// The index of the cell at a point, or -1.
+qint64 gridIndexAt(const QPoint &point, int columns, const QSize &cell, qint64 count);
+
 // The grid of a face's characters: one cell each, in rows as wide as the view. Only the
 // cells that are painted are rendered, and those are kept, so a face with tens of
 // thousands of characters scrolls as smoothly as one with a hundred. Positions are in
@@ -49,6 +65,7 @@ public:
 
     int count() const { return int(m_characters.size()); }
     const MappedCharacter &at(int index) const { return m_characters[size_t(index)]; }
+    const std::vector<MappedCharacter> &characters() const { return m_characters; }
     CodeMode codes() const { return m_codes; }
     QSize cellSize() const { return m_cell; }
     int columns(int width) const;

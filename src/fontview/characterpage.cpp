@@ -1,5 +1,6 @@
 #include "characterpage.h"
 
+#include "charactersearch.h"
 #include "facechooser.h"
 #include "fontsheet.h"
 
@@ -9,10 +10,12 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -181,7 +184,30 @@ CharacterPage::CharacterPage(const FontDocument &document, QWidget *parent)
     if (m_faceBox)
         connect(m_faceBox, &QComboBox::currentIndexChanged, this, &CharacterPage::setFace);
     m_count = factLabel(QStringLiteral("CharacterCount"), this);
+    m_count->setAccessibleDescription(QStringLiteral("Characters in the face"));
     top->addWidget(m_count, 1);
+    auto *findLabel = new QLabel(QStringLiteral("&Find:"), this);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("CharacterSearch"));
+    m_search->setAccessibleName(QStringLiteral("Find a character"));
+    m_search->setPlaceholderText(QStringLiteral("A character, U+4E2D or words of its name"));
+    m_search->setToolTip(QStringLiteral("Type a character, its code point (U+4E2D or 4E2D) or "
+                                        "words of its Unicode name; Enter finds the next"));
+    m_search->setClearButtonEnabled(true);
+    m_search->setMinimumWidth(fontMetrics().averageCharWidth() * 32);
+    findLabel->setBuddy(m_search);
+    connect(m_search, &QLineEdit::textChanged, this, &CharacterPage::search);
+    connect(m_search, &QLineEdit::returnPressed, this, &CharacterPage::nextMatch);
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        m_search->setFocus(Qt::ShortcutFocusReason);
+        m_search->selectAll();
+    });
+    m_matches = factLabel(QStringLiteral("CharacterMatches"), this);
+    m_matches->setAccessibleDescription(QStringLiteral("Characters found"));
+    m_matches->setWordWrap(false);
+    top->addWidget(findLabel);
+    top->addWidget(m_search);
+    top->addWidget(m_matches);
     layout->addLayout(top);
 
     auto *body = new QHBoxLayout;
@@ -242,6 +268,38 @@ void CharacterPage::rebuild()
     showSelected(-1);
     // The view may not have its size yet: the grid starts at its top.
     m_view->select(selected >= 0 && selected < m_grid->count() ? selected : 0, false);
+    // Another face has other characters: the search counts them anew.
+    m_found = findCharacters(m_grid->characters(), m_grid->codes(), m_search->text());
+    showMatchCount();
+}
+
+void CharacterPage::search(const QString &text)
+{
+    m_found = findCharacters(m_grid->characters(), m_grid->codes(), text);
+    showMatchCount();
+    if (!m_found.empty())
+        m_view->select(m_found.front());
+}
+
+void CharacterPage::nextMatch()
+{
+    if (m_found.empty())
+        return;
+    // From the selected match on, in the order found; from anywhere else, the first.
+    const auto at = std::find(m_found.begin(), m_found.end(), m_view->selected());
+    m_view->select(at == m_found.end() || at + 1 == m_found.end() ? m_found.front() : *(at + 1));
+}
+
+void CharacterPage::showMatchCount()
+{
+    if (m_search->text().trimmed().isEmpty())
+        m_matches->clear();
+    else if (m_found.empty())
+        m_matches->setText(QStringLiteral("No match"));
+    else if (m_found.size() == 1)
+        m_matches->setText(QStringLiteral("1 match"));
+    else
+        m_matches->setText(QStringLiteral("%1 matches").arg(m_found.size()));
 }
 
 void CharacterPage::showSelected(int index)

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 
 namespace gv {
 
@@ -43,8 +44,10 @@ private:
 
 // The Characters page: every character a face maps, in a grid; the selected one large,
 // with its code point, its Unicode name and, for a face without a Unicode map, its 1252
-// byte. Object names: "CharacterFace", "CharacterCount", "CharacterGrid",
-// "CharacterLarge", "CharacterCode", "CharacterName", "CharacterByte".
+// byte. A search field finds characters (charactersearch.h): the first match is selected,
+// Enter steps to the next. Object names: "CharacterFace", "CharacterCount",
+// "CharacterSearch", "CharacterMatches", "CharacterGrid", "CharacterLarge", "CharacterCode",
+// "CharacterName", "CharacterByte".
 class CharacterPage : public QWidget
 {
     Q_OBJECT
@@ -57,9 +60,16 @@ public:
     const CharacterGrid &grid() const { return *m_grid; }
     CharacterGridView *view() const { return m_view; }
 
+    // Finds the characters the text names and selects the first of them; a text that finds
+    // none leaves the selection as it is.
+    void search(const QString &text);
+    // Selects the match after the selected character, after the last one the first.
+    void nextMatch();
+
 private:
     void rebuild();
     void showSelected(int index);
+    void showMatchCount();
 
     const FontDocument &m_document;
     int m_face = 0;
@@ -67,6 +77,9 @@ private:
     std::unique_ptr<CharacterGrid> m_grid;
     QComboBox *m_faceBox = nullptr;
     QLabel *m_count = nullptr;
+    QLineEdit *m_search = nullptr;
+    QLabel *m_matches = nullptr;
+    std::vector<int> m_found; // indexes of the characters the search finds
     CharacterGridView *m_view = nullptr;
     QLabel *m_large = nullptr;
     QLabel *m_code = nullptr;

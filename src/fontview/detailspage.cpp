@@ -8,10 +8,18 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace gv {
+
+namespace {
+
+// A licence or description box shows this many lines before it scrolls.
+constexpr int ParagraphLines = 10;
+
+} // namespace
 
 DetailsPage::DetailsPage(const FontDocument &document, QWidget *parent)
     : QWidget(parent), m_document(document)
@@ -45,6 +53,22 @@ void DetailsPage::setFace(int face)
     form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     form->setRowWrapPolicy(QFormLayout::DontWrapRows);
     for (const Detail &detail : faceDetails(m_document, face)) {
+        auto *label = new QLabel(detail.label + u':', page);
+        if (detail.kind == Detail::Paragraphs) {
+            // Pages of text, in a box of its own that the keyboard reaches and a screen
+            // reader reads whole.
+            auto *text = new QPlainTextEdit(page);
+            text->setObjectName(QStringLiteral("Detail") + detail.key);
+            text->setReadOnly(true);
+            text->setPlainText(detail.value);
+            text->setAccessibleName(detail.label);
+            text->setMinimumHeight(text->fontMetrics().lineSpacing() * ParagraphLines);
+            text->setTabChangesFocus(true);
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            label->setBuddy(text);
+            form->addRow(label, text);
+            continue;
+        }
         auto *value = new QLabel(page);
         value->setObjectName(QStringLiteral("Detail") + detail.key);
         value->setWordWrap(true);
@@ -61,8 +85,9 @@ void DetailsPage::setFace(int face)
             value->setText(detail.value);
             value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         }
-        value->setAccessibleName(detail.label);
-        auto *label = new QLabel(detail.label + u':', page);
+        // A screen reader names a label by its text: the value, after the field's label,
+        // which is tied to it. The field's name is its description too.
+        value->setAccessibleDescription(detail.label);
         label->setBuddy(value);
         form->addRow(label, value);
     }

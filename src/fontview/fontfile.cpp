@@ -1,5 +1,6 @@
 #include "fontfile.h"
 
+#include "fontnames.h"
 #include "platform/base/codepage.h"
 #include "platform/base/errors.h"
 #include "platform/desktop/filenames.h"
@@ -70,28 +71,28 @@ Result<QByteArray, QString> readFontBytes(const QString &path)
     return std::move(*read);
 }
 
-// Text from a name table entry: UTF-16 for the Unicode and Windows platforms, Mac Roman
-// (read as Latin-1, which agrees on letters, digits and the copyright sign) otherwise.
-QString decodeSfntName(const FT_SfntName &name)
+// Control characters and surrogates that are not half of a pair become blanks (line feeds
+// too, unless kept for paragraphs). A name beyond the BMP stays whole.
+void blankControlsAndLoneSurrogates(QString &text, bool keepLineFeeds)
 {
-    QString text;
-    const FT_UInt length = qMin<FT_UInt>(name.string_len, 8192);
-    if (name.platform_id == TT_PLATFORM_MICROSOFT ||
-        name.platform_id == TT_PLATFORM_APPLE_UNICODE) {
-        for (FT_UInt i = 0; i + 1 < length; i += 2)
-            text.append(QChar(char16_t((name.string[i] << 8) | name.string[i + 1])));
-    } else {
-        text = QString::fromLatin1(reinterpret_cast<const char *>(name.string), qsizetype(length));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (!(keepLineFeeds && c == u'\n') &&
+            (c.category() == QChar::Other_Control || c.isSurrogate()))
+            text[i] = u' ';
     }
-    return text;
 }
 
 // Text fit for a label: no control characters, no runs of blanks, not endless.
 QString tidy(QString text)
 {
+    blankControlsAndLoneSurrogates(text, false);
     for (QChar &c : text) {
-        if (c.category() == QChar::Other_Control || c.isSurrogate() || c == QChar::LineSeparator ||
-            c == QChar::ParagraphSeparator)
+        if (c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
             c = u' ';
     }
     text = text.simplified();
@@ -100,33 +101,10 @@ QString tidy(QString text)
     return text;
 }
 
-// The best entry with the given name ID: US English from Windows, then any Windows
-// language, then Unicode, then Macintosh English.
+// The entry in the reader's language, else in English (fontnames.h).
 QString rawSfntName(FT_Face face, FT_UShort nameId)
 {
-    int bestScore = 0;
-    QString best;
-    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
-    for (FT_UInt i = 0; i < count; ++i) {
-        FT_SfntName name;
-        if (FT_Get_Sfnt_Name(face, i, &name) != 0 || name.name_id != nameId)
-            continue;
-        int score = 0;
-        if (name.platform_id == TT_PLATFORM_MICROSOFT &&
-            (name.encoding_id == TT_MS_ID_UNICODE_CS || name.encoding_id == TT_MS_ID_UCS_4 ||
-             name.encoding_id == TT_MS_ID_SYMBOL_CS))
-            score = name.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES ? 4 : 3;
-        else if (name.platform_id == TT_PLATFORM_APPLE_UNICODE)
-            score = 2;
-        else if (name.platform_id == TT_PLATFORM_MACINTOSH && name.encoding_id == TT_MAC_ID_ROMAN &&
-                 name.language_id == TT_MAC_LANGID_ENGLISH)
-            score = 1;
-        if (score > bestScore) {
-            bestScore = score;
-            best = decodeSfntName(name);
-        }
-    }
-    return best;
+    return bestSfntName(face, nameId, nameLanguage());
 }
 
 QString sfntName(FT_Face face, FT_UShort nameId)
@@ -173,8 +151,12 @@ CodeMode selectCodes(FT_Face face, bool windowsBitmap)
 FaceInfo describeFace(FT_Face face, QByteArrayView data, SfntKind kind)
 {
     FaceInfo info;
-    info.family = tidy(QString::fromLatin1(face->family_name ? face->family_name : ""));
-    info.style = tidy(QString::fromLatin1(face->style_name ? face->style_name : ""));
+    const FaceNames names = faceNames(face, nameLanguage());
+    info.family = names.family;
+    info.style = names.style;
+    // A named instance of a variable font is styled by its own name, not the default's.
+    if ((face->face_index >> 16) > 0 && face->style_name != nullptr)
+        info.style = QString::fromUtf8(face->style_name);
     info.scalable = FT_IS_SCALABLE(face);
     for (int i = 0; i < face->num_fixed_sizes; ++i) {
         const FT_Bitmap_Size &size = face->available_sizes[i];
@@ -230,14 +212,33 @@ QString fontNameEntry(FT_Face face, int nameId, bool paragraphs)
     QString text = rawSfntName(face, FT_UShort(nameId));
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
-    for (QChar &c : text) {
-        if (c != u'\n' && (c.category() == QChar::Other_Control || c.isSurrogate()))
-            c = u' ';
-    }
+    blankControlsAndLoneSurrogates(text, true);
     text = text.trimmed();
     if (text.size() > 20000)
         text = text.left(20000) + QStringLiteral("\u2026");
     return text;
+}
+
+FaceNames faceNames(FT_Face face, const QLocale &language)
+{
+    FaceNames names;
+    if (!face)
+        return names;
+    if (FT_IS_SFNT(face)) {
+        // The typographic names where the font has them, else the four-member family's;
+        // FreeType's own fields hold ASCII alone.
+        names.family = tidy(bestSfntName(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY, language));
+        if (names.family.isEmpty())
+            names.family = tidy(bestSfntName(face, TT_NAME_ID_FONT_FAMILY, language));
+        names.style = tidy(bestSfntName(face, TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY, language));
+        if (names.style.isEmpty())
+            names.style = tidy(bestSfntName(face, TT_NAME_ID_FONT_SUBFAMILY, language));
+    }
+    if (names.family.isEmpty())
+        names.family = tidy(QString::fromLatin1(face->family_name ? face->family_name : ""));
+    if (names.style.isEmpty())
+        names.style = tidy(QString::fromLatin1(face->style_name ? face->style_name : ""));
+    return names;
 }
 
 struct FontLoader

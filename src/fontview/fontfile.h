@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <ft2build.h>
@@ -98,8 +99,18 @@ FontLoad loadFontFile(const QString &path, const QByteArray &handedResource = QB
 FontLoad loadFontData(const QByteArray &data, const QString &name);
 
 // The text of a TrueType/OpenType name table entry (name ID: 0 copyright, 4 full name, 13
-// licence...), the best language that the font offers, tidied for showing; empty when
-// the face has none. paragraphs keeps its line breaks, for long texts.
+// licence...) in the user's language, else in English (fontnames.h), tidied for showing;
+// empty when the face has none. paragraphs keeps its line breaks, for long texts.
 QString fontNameEntry(FT_Face face, int nameId, bool paragraphs = false);
+
+// A face's family and style as its name table has them in the language given, else in
+// English: the typographic family and subfamily (name IDs 16, 17), else the family and
+// subfamily (1, 2). FreeType's names for other faces, and where the table has none.
+struct FaceNames
+{
+    QString family;
+    QString style;
+};
+FaceNames faceNames(FT_Face face, const QLocale &language);
 
 } // namespace gv

@@ -2,15 +2,17 @@
 
 #include "platform/base/errors.h"
 #include "platform/desktop/filenames.h"
+#include "platform/desktop/folders.h"
 #include "platform/fs/io.h"
 
-#include <QDir>
 #include <QSet>
 #include <QStandardPaths>
 
 #include <fontconfig/fontconfig.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace gv {
 
@@ -94,11 +96,34 @@ QStringList installedFontFiles()
 
 QStringList filesInFolder(const QString &folder)
 {
+    // Read by the names' bytes: a font file's name need not be UTF-8.
+    QStringList names;
+    for (const FolderItem &item : readFolder(folder)) {
+        if (item.file)
+            names.append(item.name);
+    }
+    std::sort(names.begin(), names.end());
+    const QString base = folder.endsWith(u'/') ? folder : folder + u'/';
     QStringList files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
-        files.append(dir.filePath(name));
+    for (const QString &name : names)
+        files.append(base + name);
     return files;
+}
+
+bool fontCacheHolds(const QString &folder)
+{
+    // The configuration's files alone, without a scan of the fonts: a few milliseconds.
+    FcConfig *config = FcInitLoadConfig();
+    if (!config)
+        return false;
+    const QByteArray name = encodeFileName(folder);
+    // Loaded only when it was made from the folder as it is now.
+    FcCache *cache =
+        FcDirCacheLoad(reinterpret_cast<const FcChar8 *>(name.constData()), config, nullptr);
+    if (cache)
+        FcDirCacheUnload(cache);
+    FcConfigDestroy(config);
+    return cache != nullptr;
 }
 
 QString fileWithContent(const QByteArray &data, const QStringList &files, const QString &source)

@@ -29,8 +29,13 @@ InstallResult installFontFile(const QByteArray &data, const QString &fileName,
 // The font files fontconfig offers to programs, the user's and the system's, each once.
 QStringList installedFontFiles();
 
-// The regular files directly inside a folder (not in its subfolders), by name.
+// The regular files directly inside a folder (not in its subfolders, hidden ones too), in
+// the order of their names.
 QStringList filesInFolder(const QString &folder);
+
+// True when fontconfig's cache holds the folder as it is now (fc-cache has read it since
+// its last change), by the configuration as it reads now: a fresh one, not the program's.
+bool fontCacheHolds(const QString &folder);
 
 // The first of the files whose content is exactly data, or an empty text. Only files of
 // the same size are read; source, the file data was read from, is taken as read.

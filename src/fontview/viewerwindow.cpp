@@ -24,12 +24,18 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace gv {
 
@@ -138,7 +144,7 @@ QString droppedFile(const QMimeData *data)
 {
     if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls()[0].isLocalFile())
         return QString();
-    return data->urls()[0].toLocalFile();
+    return localFileOfUrl(data->urls()[0]);
 }
 
 enum Page
@@ -172,6 +178,8 @@ ViewerWindow::ViewerWindow(FontLoad load, QWidget *parent)
     : QWidget(parent), m_fontsFolder(userFontsFolder())
 {
     setAcceptDrops(true);
+    connect(this, &ViewerWindow::installedChecked, this, &ViewerWindow::takeInstalledCheck,
+            Qt::QueuedConnection);
     m_layout = new QVBoxLayout(this);
     m_openProblem = new SelectableLabel(QString(), this);
     m_openProblem->setObjectName(QStringLiteral("OpenProblem"));
@@ -201,11 +209,14 @@ ViewerWindow::ViewerWindow(FontLoad load, QWidget *parent)
 
 ViewerWindow::~ViewerWindow()
 {
+    // The search of the installed fonts sends to this window: it ends first. A detached
+    // fc-cache goes on.
+    if (m_installedCheck.joinable())
+        m_installedCheck.join();
+    stopWatchingFontCache();
     // The pages refer to the document: they go first.
     delete m_content;
     m_sheet.reset();
-    if (m_fcCache)
-        m_fcCache->disconnect(this);
 }
 
 void ViewerWindow::present(FontLoad load)
@@ -220,10 +231,7 @@ void ViewerWindow::present(FontLoad load)
     m_sheetWidget = nullptr;
     m_characters = nullptr;
     m_details = nullptr;
-    if (m_fcCache) {
-        m_fcCache->disconnect(this);
-        m_fcCache = nullptr; // ends on its own; its parent deletes it
-    }
+    stopWatchingFontCache(); // it runs on by itself
     m_document = load ? std::move(*load) : nullptr;
 
     m_content = new QWidget(this);
@@ -240,11 +248,10 @@ void ViewerWindow::present(FontLoad load)
         buildFontView(m_content, layout, std::move(ahead));
         // fontconfig's list of installed fonts is read while the window is shown (the toolkit
         // has loaded fontconfig's configuration by now), and the answer shown once it is up.
-        m_installedMatch = std::async(std::launch::async,
-                                      [data = m_document->data(), file = m_document->fontFile()] {
-                                          return fileWithContent(data, installedFontFiles(), file);
-                                      });
-        QTimer::singleShot(0, this, &ViewerWindow::checkInstalled);
+        QTimer::singleShot(0, this, [this, check = ++m_checkNumber] {
+            if (check == m_checkNumber) // no other font shown meanwhile
+                startInstalledCheck(check);
+        });
     } else {
         buildMessageView(m_content, layout, load.error());
     }
@@ -435,20 +442,38 @@ void ViewerWindow::setZoom(int zoom)
         m_characters->setZoom(m_zoom);
 }
 
-void ViewerWindow::checkInstalled()
+void ViewerWindow::startInstalledCheck(quint64 check)
 {
-    if (!m_document || !m_installButton || !m_installButton->isEnabled())
+    if (!m_document)
+        return;
+    if (m_installedCheck.joinable())
+        m_installedCheck.join();
+    m_installedCheck =
+        std::thread([this, check, data = m_document->data(), file = m_document->fontFile()] {
+            emit installedChecked(check, fileWithContent(data, installedFontFiles(), file));
+        });
+}
+
+void ViewerWindow::takeInstalledCheck(quint64 check, const QString &file)
+{
+    // An answer for a font shown before is no answer for this one.
+    if (check != m_checkNumber || !m_document || !m_installButton || !m_installButton->isEnabled())
         return;
     // fontconfig's list first; the fonts folder too, for a copy not yet in its cache.
-    QString same =
-        m_installedMatch.valid()
-            ? m_installedMatch.get()
-            : fileWithContent(m_document->data(), installedFontFiles(), m_document->fontFile());
+    QString same = file;
     if (same.isEmpty())
         same = fileWithContent(m_document->data(), filesInFolder(m_fontsFolder),
                                m_document->fontFile());
     if (!same.isEmpty())
         showInstalled(same, QStringLiteral("Installed as %1.").arg(displayFileName(same)));
+}
+
+void ViewerWindow::checkInstalled()
+{
+    if (!m_document)
+        return;
+    takeInstalledCheck(m_checkNumber, fileWithContent(m_document->data(), installedFontFiles(),
+                                                      m_document->fontFile()));
 }
 
 void ViewerWindow::showInstalled(const QString &where, const QString &installedText)
@@ -483,38 +508,66 @@ void ViewerWindow::install()
 void ViewerWindow::refreshFontCache(const QString &folder, const QString &installedText)
 {
     // fontconfig finds the new file at its next scan; fc-cache makes that now, so that
-    // programs started from here on see the font.
+    // programs started from here on see the font. It is detached from the viewer, which is
+    // often closed right after Install, and must not take fc-cache with it.
+    stopWatchingFontCache();
+    QProcess process;
+    process.setProgram(m_fontCacheProgram);
+    process.setArguments({folder});
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    if (!process.startDetached(&pid)) {
+        m_installStatus->setText(installedText +
+                                 QStringLiteral(" The font cache could not be refreshed: "
+                                                "fc-cache could not be started."));
+        return;
+    }
     m_installStatus->setText(installedText + QStringLiteral(" Refreshing the font cache\u2026"));
-    m_fcCache = new QProcess(this);
-    m_fcCache->setProgram(QStringLiteral("fc-cache"));
-    m_fcCache->setArguments({folder});
-    m_fcCache->setStandardInputFile(QProcess::nullDevice());
-    m_fcCache->setStandardOutputFile(QProcess::nullDevice());
-    m_fcCache->setStandardErrorFile(QProcess::nullDevice());
-    connect(m_fcCache, &QProcess::finished, this,
-            [this, installedText](int exitCode, QProcess::ExitStatus status) {
-                const bool ok = status == QProcess::NormalExit && exitCode == 0;
-                m_installStatus->setText(
-                    installedText +
-                    (ok ? QStringLiteral(" The font cache was refreshed; programs started from "
-                                         "now on can use the font.")
-                        : QStringLiteral(" The font cache could not be refreshed (fc-cache "
-                                         "failed); programs will see the font after the next "
-                                         "refresh.")));
-                m_fcCache->deleteLater();
-                m_fcCache = nullptr;
-            });
-    connect(m_fcCache, &QProcess::errorOccurred, this,
-            [this, installedText](QProcess::ProcessError error) {
-                if (error != QProcess::FailedToStart)
-                    return; // a crash ends in finished() too
-                m_installStatus->setText(installedText +
-                                         QStringLiteral(" The font cache could not be refreshed: "
-                                                        "fc-cache was not found."));
-                m_fcCache->deleteLater();
-                m_fcCache = nullptr;
-            });
-    m_fcCache->start();
+    // Not a child of ours: its end is told by a descriptor of the process, which becomes
+    // readable when it ends.
+    const int processFd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    if (processFd < 0) {
+        if (errno == ESRCH) // ended already
+            fontCacheRefreshed(folder, installedText);
+        else // a system that cannot watch it
+            m_installStatus->setText(installedText +
+                                     QStringLiteral(" The font cache is being refreshed."));
+        return;
+    }
+    m_fontCacheProcess = processFd;
+    m_fontCacheEnd = new QSocketNotifier(processFd, QSocketNotifier::Read, this);
+    connect(m_fontCacheEnd, &QSocketNotifier::activated, this, [this, folder, installedText] {
+        stopWatchingFontCache();
+        fontCacheRefreshed(folder, installedText);
+    });
+}
+
+void ViewerWindow::fontCacheRefreshed(const QString &folder, const QString &installedText)
+{
+    // fc-cache is no child of ours, so its exit status is not to be had: the cache itself
+    // says whether it now holds the folder as it is.
+    m_installStatus->setText(
+        installedText +
+        (fontCacheHolds(folder)
+             ? QStringLiteral(" The font cache was refreshed; programs started from now on can "
+                              "use the font.")
+             : QStringLiteral(" The font cache could not be refreshed (fc-cache failed); "
+                              "programs will see the font after the next refresh.")));
+}
+
+void ViewerWindow::stopWatchingFontCache()
+{
+    // Called from the notifier's own signal too: it goes once that has returned.
+    if (m_fontCacheEnd) {
+        m_fontCacheEnd->setEnabled(false);
+        m_fontCacheEnd->deleteLater();
+    }
+    m_fontCacheEnd = nullptr;
+    if (m_fontCacheProcess >= 0)
+        ::close(m_fontCacheProcess);
+    m_fontCacheProcess = -1;
 }
 
 void ViewerWindow::openFile(const QString &path)

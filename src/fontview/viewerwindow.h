@@ -7,14 +7,14 @@
 #include <QWidget>
 
 #include <functional>
-#include <future>
 #include <memory>
+#include <thread>
 
 class QComboBox;
 class QLabel;
-class QProcess;
 class QPushButton;
 class QScrollArea;
+class QSocketNotifier;
 class QTabWidget;
 class QVBoxLayout;
 
@@ -54,6 +54,9 @@ public:
 
     // Where Install copies fonts to; the user's font folder unless set.
     void setFontsFolder(const QString &folder) { m_fontsFolder = folder; }
+    // The program that refreshes the font cache after Install, given the fonts folder;
+    // "fc-cache" unless set.
+    void setFontCacheProgram(const QString &program) { m_fontCacheProgram = program; }
     // Asks the user for a font file; returns its path, or nothing on Cancel. The file
     // dialog unless set.
     void setFileChooser(std::function<QString(QWidget *)> chooser)
@@ -75,13 +78,20 @@ public slots:
     // Copies the font into the fonts folder and refreshes the font cache.
     void install();
     // Shows "Installed" when a file with the same content is installed for the user or
-    // the system. Run soon after the window is made, so that it does not delay it.
+    // the system, checked now. The window checks by itself when it shows a font: on a
+    // thread of its own, which hands its answer back through installedChecked.
     void checkInstalled();
     // Shows another font file; one that cannot be shown is explained and the font shown
     // so far stays.
     void openFile(const QString &path);
     // Asks for a font file and shows it (Ctrl+O).
     void chooseFile();
+
+signals:
+    // The installed fonts were searched for the font shown (check counts the fonts shown);
+    // file is the installed file with its content, or empty. Sent from the searching
+    // thread, taken on the window's.
+    void installedChecked(quint64 check, const QString &file);
 
 protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -95,15 +105,22 @@ private:
     QWidget *buildPage(int index);
     void setZoom(int zoom);
     void refreshFontCache(const QString &folder, const QString &installedText);
+    void fontCacheRefreshed(const QString &folder, const QString &installedText);
+    void stopWatchingFontCache();
     void showInstalled(const QString &where, const QString &installedText);
+    void startInstalledCheck(quint64 check);
+    void takeInstalledCheck(quint64 check, const QString &file);
 
     std::unique_ptr<FontDocument> m_document;
-    // Which installed font file has the shown file's content, found on a thread of its own.
-    std::future<QString> m_installedMatch;
+    // Searches the installed fonts for the shown file's content; joined before the next
+    // search starts and when the window goes, so that it never outlives the window.
+    std::thread m_installedCheck;
+    quint64 m_checkNumber = 0;
     std::unique_ptr<FontSheet> m_sheet;
     bool m_hasShownFont = false;
     bool m_activateAfterPaint = false;
     QString m_fontsFolder;
+    QString m_fontCacheProgram = QStringLiteral("fc-cache");
     std::function<QString(QWidget *)> m_chooseFile;
     int m_zoom = 1;
 
@@ -118,7 +135,9 @@ private:
     SheetWidget *m_sheetWidget = nullptr;
     CharacterPage *m_characters = nullptr;
     DetailsPage *m_details = nullptr;
-    QProcess *m_fcCache = nullptr;
+    // The end of a detached fc-cache, told by a descriptor of its process.
+    QSocketNotifier *m_fontCacheEnd = nullptr;
+    int m_fontCacheProcess = -1;
 };
 
 } // namespace gv

@@ -64,6 +64,8 @@ if [ "${1:-}" = "--inside" ]; then
 
     failures=0
     # check_program <application name> <names that must be found...> -- <command...>
+    # A name "@Name" presses the object of that name (a page's tab) once every name before
+    # it is found; the names after it are looked for then.
     check_program() {
         local app=$1
         shift
@@ -99,30 +101,56 @@ if [ "${1:-}" = "--inside" ]; then
             return
         fi
 
-        # Its tree, breadth first, until every wanted name is found (the window's controls
-        # are made before it is shown, but may reach the bus a moment after the application).
-        local missing=("${wanted[@]}")
-        while [ ${#missing[@]} -gt 0 ] && [ $SECONDS -lt $deadline ]; do
-            local queue=("$bus /org/a11y/atspi/accessible/root") seen=0 names=""
-            while [ ${#queue[@]} -gt 0 ] && [ $seen -lt $max_nodes ]; do
-                local node_dest node_path
-                read -r node_dest node_path <<<"${queue[0]}"
-                queue=("${queue[@]:1}")
-                seen=$((seen + 1))
-                names+="$(name_of "$node_dest" "$node_path")"$'\n'
-                while read -r line; do
-                    [ -n "$line" ] && queue+=("$line")
-                done < <(children_of "$node_dest" "$node_path")
+        # Its tree, breadth first, until every wanted name of this stage is found (the
+        # window's controls are made before it is shown, but may reach the bus a moment
+        # after the application).
+        local remaining=("${wanted[@]}") failed=""
+        while [ ${#remaining[@]} -gt 0 ] && [ -z "$failed" ]; do
+            local missing=() press=""
+            while [ ${#remaining[@]} -gt 0 ]; do
+                local next=${remaining[0]}
+                remaining=("${remaining[@]:1}")
+                if [ "${next:0:1}" = "@" ]; then
+                    press=${next:1}
+                    break
+                fi
+                missing+=("$next")
             done
-            local still=()
-            for name in "${missing[@]}"; do
-                grep -qxF -- "$name" <<<"$names" || still+=("$name")
+            local pressed_node=""
+            [ -n "$press" ] && missing+=("$press")
+            while [ ${#missing[@]} -gt 0 ] && [ $SECONDS -lt $deadline ]; do
+                local queue=("$bus /org/a11y/atspi/accessible/root") seen=0 names=""
+                while [ ${#queue[@]} -gt 0 ] && [ $seen -lt $max_nodes ]; do
+                    local node_dest node_path node_name
+                    read -r node_dest node_path <<<"${queue[0]}"
+                    queue=("${queue[@]:1}")
+                    seen=$((seen + 1))
+                    node_name=$(name_of "$node_dest" "$node_path")
+                    names+="$node_name"$'\n'
+                    if [ -n "$press" ] && [ "$node_name" = "$press" ]; then
+                        pressed_node="$node_dest $node_path"
+                    fi
+                    while read -r line; do
+                        [ -n "$line" ] && queue+=("$line")
+                    done < <(children_of "$node_dest" "$node_path")
+                done
+                local still=()
+                for name in "${missing[@]}"; do
+                    grep -qxF -- "$name" <<<"$names" || still+=("$name")
+                done
+                missing=("${still[@]}")
+                [ ${#missing[@]} -eq 0 ] || sleep 0.2
             done
-            missing=("${still[@]}")
-            [ ${#missing[@]} -eq 0 ] || sleep 0.2
+            if [ ${#missing[@]} -gt 0 ]; then
+                failed="no accessible object named: ${missing[*]}"
+            elif [ -n "$pressed_node" ]; then
+                local press_dest press_path
+                read -r press_dest press_path <<<"$pressed_node"
+                at "$press_dest" "$press_path" org.a11y.atspi.Action.DoAction 0 >/dev/null
+            fi
         done
-        if [ ${#missing[@]} -gt 0 ]; then
-            echo "FAIL $app: no accessible object named: ${missing[*]}" >&2
+        if [ -n "$failed" ]; then
+            echo "FAIL $app: $failed" >&2
             failures=$((failures + 1))
         else
             echo "ok $app: ${wanted[*]}"
@@ -132,7 +160,9 @@ if [ "${1:-}" = "--inside" ]; then
     }
 
     check_program glyvarin "Display" -- "$glyvarin"
-    check_program fontview "Samples" "Characters" "DejaVu Sans" -- "$viewer" "$font"
+    # The Details page, once shown, reads each value by its text and the licence whole.
+    check_program fontview "Samples" "Characters" "DejaVu Sans" "@Details" \
+        "TrueType outlines (quadratic curves)" "Licence" -- "$viewer" "$font"
     [ $failures -eq 0 ]
     exit
 fi

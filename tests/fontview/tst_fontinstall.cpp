@@ -2,12 +2,16 @@
 
 #include "fontview/fontinstall.h"
 #include "platform/base/errors.h"
+#include "platform/desktop/filenames.h"
+#include "platform/fs/io.h"
 
 #include "../support/fontfixtures.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace gv;
 
@@ -22,6 +26,7 @@ private slots:
     void neverOverwrites();
     void refusesBadNamesAndFolders();
     void findsTheSameContent();
+    void findsFilesNamedInAnyBytes();
     void listsInstalledFonts();
 
 private:
@@ -130,6 +135,20 @@ void TestFontInstall::findsTheSameContent()
     QCOMPARE(fileWithContent(font, others + QStringList{folder + "/b copy"}), folder + "/b copy");
     QCOMPARE(filesInFolder(folder),
              (QStringList{folder + "/b copy", folder + "/same size.ttf", folder + "/shorter.ttf"}));
+}
+
+void TestFontInstall::findsFilesNamedInAnyBytes()
+{
+    // A name that is not UTF-8 (Latin-1 "café"), listed and found by its own bytes.
+    const QString folder = m_dir->filePath("fonts");
+    QVERIFY(QDir().mkdir(folder));
+    const QString latin1 = decodeFileName(encodeFileName(folder) + "/caf\xE9.ttf");
+    const QByteArray font = fixtures::readAll(fixtures::DejaVuSans);
+    QCOMPARE(fs::createNewFile(latin1, font), Err::None);
+    QVERIFY(fixtures::writeAll(folder + "/other.ttf", "x"));
+    QCOMPARE(filesInFolder(folder), (QStringList{latin1, folder + "/other.ttf"}));
+    QCOMPARE(fileWithContent(font, filesInFolder(folder)), latin1);
+    ::unlink(encodeFileName(latin1).constData()); // QTemporaryDir reads names as UTF-8
 }
 
 void TestFontInstall::listsInstalledFonts()

@@ -2,6 +2,7 @@
 // maps, what is said of one, the grid's geometry and drawing, and the details' texts.
 
 #include "fontview/charactermap.h"
+#include "fontview/charactersearch.h"
 #include "fontview/fontdetails.h"
 #include "fontview/fontfile.h"
 
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QImage>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace gv;
 
@@ -59,7 +62,11 @@ private slots:
     void unicodeNames();
     void describesCharacters_data();
     void describesCharacters();
+    void findsCharacters_data();
+    void findsCharacters();
     void gridCellsAndPoints();
+    void gridArithmeticOfHugeGrids_data();
+    void gridArithmeticOfHugeGrids();
     void gridPaintsOnlyWhatIsAsked();
     void largeRendering();
     void embedding_data();
@@ -177,6 +184,83 @@ void TestFontPages::describesCharacters()
     QCOMPARE(facts.byte, byte);
 }
 
+void TestFontPages::findsCharacters_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<uint>("first"); // the code of the first match
+    QTest::addColumn<int>("count");  // how many match; -1: one or more
+    const QString cjk = QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
+    const uint none = 0xFFFFFFFF;
+    const QString dejaVu = fixtures::DejaVuSans;
+    QTest::newRow("code point") << dejaVu << "U+0416" << 0x416u << 1;
+    QTest::newRow("code point, small letters, short") << dejaVu << "u+416" << 0x416u << 1;
+    QTest::newRow("code point as 0x") << dejaVu << "0x0416" << 0x416u << 1;
+    QTest::newRow("the character") << dejaVu << QStringLiteral("\u0416") << 0x416u << 1;
+    QTest::newRow("a letter is itself, not hex") << dejaVu << "a" << uint('a') << 1;
+    QTest::newRow("whole name") << dejaVu << "CYRILLIC CAPITAL LETTER ZHE" << 0x416u << -1;
+    QTest::newRow("words in any order and case") << dejaVu << " zhe  capital " << 0x416u << -1;
+    QTest::newRow("bare hex, then names") << dejaVu << "416" << 0x416u << 1;
+    QTest::newRow("whole words before word starts") << dejaVu << "cyr cap zhe" << 0x416u << -1;
+    QTest::newRow("word starts") << dejaVu << "cyr cap zh" << 0x416u << -1;
+    QTest::newRow("name beyond the BMP")
+        << dejaVu << "double-struck capital a mathematical" << 0x1D538u << 1;
+    QTest::newRow("no such name") << dejaVu << "zhe quux" << none << 0;
+    QTest::newRow("inside a word is not the start of one") << dejaVu << "atin capital" << none << 0;
+    QTest::newRow("code point not mapped") << dejaVu << "U+4E2D" << none << 0;
+    QTest::newRow("past Unicode") << dejaVu << "U+110000" << none << 0;
+    QTest::newRow("not hex after U+") << dejaVu << "U+ZZ" << none << 0;
+    QTest::newRow("blank") << dejaVu << "   " << none << 0;
+    QTest::newRow("non-ASCII words are in no name")
+        << dejaVu << QStringLiteral("\u0416\u0416") << none << 0;
+    // A face without a Unicode map is searched by what its bytes stand for.
+    QTest::newRow("1252 byte by its character's code")
+        << fixtures::WineCourier << "U+20AC" << 0x80u << 1;
+    QTest::newRow("1252 byte by name") << fixtures::WineCourier << "e acute small" << 0xE9u << 1;
+    QTest::newRow("CJK by code") << cjk << "4E2D" << 0x4E2Du << 1;
+    QTest::newRow("CJK by name") << cjk << "ideograph 4e2d" << 0x4E2Du << 1;
+}
+
+void TestFontPages::findsCharacters()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, query);
+    QFETCH(uint, first);
+    QFETCH(int, count);
+    if (!QFile::exists(file))
+        QSKIP(qPrintable(file + " is not installed"));
+    const FontLoad load = loadFontFile(file);
+    QVERIFY(load.ok());
+    const CodeMode codes = load.value()->info(0).codes;
+    const std::vector<MappedCharacter> characters = mappedCharacters(load.value()->face(0), codes);
+    const std::vector<int> found = findCharacters(characters, codes, query);
+    if (count >= 0)
+        QCOMPARE(int(found.size()), count);
+    else
+        QVERIFY(!found.empty());
+    if (found.empty())
+        return;
+    QCOMPARE(uint(characters[size_t(found.front())].code), first);
+    // Each once, and in every name found each word begins a word.
+    std::vector<int> sorted = found;
+    std::sort(sorted.begin(), sorted.end());
+    QVERIFY(std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end());
+    if (query.trimmed().contains(u' ')) {
+        const QStringList words =
+            query.toUpper().replace(u'-', u' ').split(u' ', Qt::SkipEmptyParts);
+        for (const int index : found) {
+            const QString name =
+                unicodeName(unicodeCharacter(characters[size_t(index)].code, codes));
+            const QStringList nameWords = QString(name).replace(u'-', u' ').split(u' ');
+            for (const QString &word : words) {
+                QVERIFY2(std::any_of(nameWords.begin(), nameWords.end(),
+                                     [&](const QString &w) { return w.startsWith(word); }),
+                         qPrintable(name));
+            }
+        }
+    }
+}
+
 void TestFontPages::gridCellsAndPoints()
 {
     const FontLoad load = loadFontFile(fixtures::DejaVuSans);
@@ -195,6 +279,54 @@ void TestFontPages::gridCellsAndPoints()
     QCOMPARE(grid.indexAt(QPoint(width - 2, 1), width), -1);
     QCOMPARE(grid.indexAt(QPoint(1, grid.height(width) + 1), width), -1);
     QCOMPARE(grid.indexAt(QPoint(1, -1), width), -1);
+}
+
+void TestFontPages::gridArithmeticOfHugeGrids_data()
+{
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("cellSide");
+    QTest::addColumn<qint64>("height"); // the true height, which may pass the extent
+    QTest::newRow("small") << qint64(100) << 500 << 50 << qint64(500);
+    QTest::newRow("empty") << qint64(0) << 500 << 50 << qint64(0);
+    QTest::newRow("narrower than a cell") << qint64(3) << 10 << 50 << qint64(150);
+    QTest::newRow("all of Unicode, 3x bitmap cells")
+        << qint64(0x110000) << 4700 << 4616 << qint64(0x110000) * 4616;
+    QTest::newRow("a million in one column past 2^31")
+        << qint64(1000000) << 3000 << 3000 << qint64(3000000000);
+    QTest::newRow("largest cells, all of Unicode")
+        << qint64(0x110000) << 100000 << MaxCellSide << (qint64(0x110000) + 11) / 12 * MaxCellSide;
+    QTest::newRow("just within the extent")
+        << qint64(MaxGridExtent / 64) << 64 << 64 << qint64(MaxGridExtent);
+}
+
+void TestFontPages::gridArithmeticOfHugeGrids()
+{
+    QFETCH(qint64, count);
+    QFETCH(int, width);
+    QFETCH(int, cellSide);
+    QFETCH(qint64, height);
+    const QSize cell(cellSide, cellSide);
+    const int columns = gridColumns(width, cellSide);
+    QVERIFY(columns >= 1);
+    const int gridHeight = gv::gridHeight(count, columns, cellSide);
+    QCOMPARE(qint64(gridHeight), std::min<qint64>(height, MaxGridExtent));
+    if (count == 0)
+        return;
+    // Every cell lies within the grid, the last one included, and a point in a cell that
+    // lies where it belongs finds that cell again.
+    for (const qint64 index : {qint64(0), count / 2, count - 1}) {
+        const QRect rect = gridCellRect(index, columns, cell);
+        QVERIFY(rect.top() >= 0);
+        QVERIFY(qint64(rect.top()) + cellSide <= std::max<qint64>(gridHeight, cellSide));
+        QVERIFY(rect.left() >= 0 && rect.right() < std::max(width, cellSide));
+        const qint64 found = gridIndexAt(rect.center(), columns, cell, count);
+        QVERIFY(found >= 0 && found < count);
+        if (index / columns * qint64(cellSide) + cellSide <= MaxGridExtent)
+            QCOMPARE(found, index);
+    }
+    QCOMPARE(gridIndexAt(QPoint(0, MaxGridExtent), columns, cell, count),
+             height > MaxGridExtent ? MaxGridExtent / cellSide * qint64(columns) : qint64(-1));
 }
 
 void TestFontPages::gridPaintsOnlyWhatIsAsked()

@@ -53,6 +53,8 @@ private slots:
     void showsEachFaceOfACollection();
     void showsEachNamedInstanceOfAVariableFont();
     void loadsAwkwardNames();
+    void namesFromTheNameTable_data();
+    void namesFromTheNameTable();
     void refusesBrokenFiles_data();
     void refusesBrokenFiles();
     void loadsFromMemoryAsFromFile_data();
@@ -315,6 +317,70 @@ void TestFontView::loadsAwkwardNames()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     load = loadFontFile("-platform");
     QVERIFY2(load.ok(), qPrintable(load.error()));
+}
+
+void TestFontView::namesFromTheNameTable_data()
+{
+    using fixtures::windowsName;
+    QTest::addColumn<QByteArray>("font");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("style");
+    const QByteArray base = fixtures::readAll(fixtures::DejaVuSans);
+    const auto font = [&](const QList<fixtures::NameRecord> &records) {
+        return fixtures::withTable(base, "name", fixtures::nameTable(records));
+    };
+    const QString cafe = QStringLiteral("Caf\u00E9 \u00DCn\u00EFcode");
+    const QString russian = QStringLiteral("\u041A\u0430\u0444\u0435");
+    // English and Russian records, and a Macintosh one in Mac Roman ("Caf\x8E Mac").
+    const QByteArray twoLanguages =
+        font({windowsName(1, cafe),
+              windowsName(2, "Regular"),
+              windowsName(1, russian, 0x0419),
+              windowsName(2, QStringLiteral("\u041E\u0431\u044B\u0447\u043D\u044B\u0439"), 0x0419),
+              {1, 0, 0, 1, QByteArray("Caf\x8E Mac")}});
+    QTest::newRow("English") << twoLanguages << "C" << cafe << "Regular";
+    QTest::newRow("the reader's language") << twoLanguages << "ru_RU" << russian
+                                           << QStringLiteral("\u041E\u0431\u044B\u0447\u043D"
+                                                             "\u044B\u0439");
+    QTest::newRow("English when the reader's is missing")
+        << twoLanguages << "de_DE" << cafe << "Regular";
+    QTest::newRow("Mac Roman alone")
+        << font({{1, 0, 0, 1, QByteArray("Caf\x8E Mac")}, {1, 0, 0, 2, QByteArray("Roman")}}) << "C"
+        << QStringLiteral("Caf\u00E9 Mac") << "Roman";
+    QTest::newRow("Mac Roman in the reader's language before Windows English")
+        << font({windowsName(1, cafe), {1, 0, 2, 1, QByteArray("Caf\x8E Deutsch")}}) << "de_DE"
+        << QStringLiteral("Caf\u00E9 Deutsch") << "";
+    QTest::newRow("Unicode platform")
+        << font({{0, 3, 0, 1, fixtures::utf16BigEndian(cafe)}}) << "C" << cafe << "";
+    QTest::newRow("typographic names first")
+        << font({windowsName(1, cafe + " Light"), windowsName(2, "Regular"), windowsName(16, cafe),
+                 windowsName(17, "Light")})
+        << "C" << cafe << "Light";
+    QTest::newRow("traditional Chinese for Taiwan")
+        << font({windowsName(1, "Sans"), windowsName(1, QStringLiteral("\u9ED1\u9AD4"), 0x0404),
+                 windowsName(1, QStringLiteral("\u9ED1\u4F53"), 0x0804)})
+        << "zh_TW" << QStringLiteral("\u9ED1\u9AD4") << "";
+    QTest::newRow("simplified Chinese for China")
+        << font({windowsName(1, "Sans"), windowsName(1, QStringLiteral("\u9ED1\u9AD4"), 0x0404),
+                 windowsName(1, QStringLiteral("\u9ED1\u4F53"), 0x0804)})
+        << "zh_CN" << QStringLiteral("\u9ED1\u4F53") << "";
+    QTest::newRow("beyond the BMP, and a tab")
+        << font({windowsName(1, QStringLiteral("Emoji \U0001F600\tSans"))}) << "C"
+        << QStringLiteral("Emoji \U0001F600 Sans") << "";
+}
+
+void TestFontView::namesFromTheNameTable()
+{
+    QFETCH(QByteArray, font);
+    QFETCH(QString, language);
+    QFETCH(QString, family);
+    QFETCH(QString, style);
+    const FontLoad load = loadFontData(font, "names.ttf");
+    QVERIFY2(load.ok(), qPrintable(load.ok() ? QString() : load.error()));
+    const FaceNames names = faceNames(load.value()->face(0), QLocale(language));
+    QCOMPARE(names.family, family);
+    QCOMPARE(names.style, style);
 }
 
 void TestFontView::refusesBrokenFiles_data()

@@ -5,15 +5,20 @@
 
 #include "fontview/characterpage.h"
 #include "fontview/detailspage.h"
+#include "fontview/fontdetails.h"
 #include "fontview/viewerwindow.h"
+#include "platform/desktop/filenames.h"
 #include "platform/fontfile/fontresource.h"
+#include "platform/fs/io.h"
 
 #include "../support/fontfixtures.h"
 #include "../support/paintcounter.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -25,6 +30,8 @@
 #include <QTest>
 #include <QToolTip>
 #include <QUrl>
+
+#include <unistd.h>
 
 using namespace gv;
 
@@ -45,19 +52,26 @@ private slots:
     void init();
     void showsWhatTheFontSays();
     void bitmapFontViaResourceFile();
+    void namesShownWhole();
     void showsMessageForNoFont();
     void headerTextsAreSelectable_data();
     void headerTextsAreSelectable();
     void missingHandOverFileSaysNoFontWasHandedOver();
     void installCopiesAndRefreshesCache();
     void installedStateFromContent();
+    void installedCheckAnswersBySignal();
+    void fontCacheOutcome_data();
+    void fontCacheOutcome();
+    void fontCacheOutlivesTheWindow();
     void fittedGeometry_data();
     void fittedGeometry();
     void windowFitsTheScreen();
     void pagesAreMadeWhenFirstShown();
     void characterPageShowsTheSelected();
+    void characterPageFinds();
     void characterPageOfABitmapFont();
     void detailsPage();
+    void detailsAreReadAloud();
     void zoomsBitmapFaces();
     void opensAnotherFile();
     void dropsAFile();
@@ -106,6 +120,29 @@ void TestViewerWindow::bitmapFontViaResourceFile()
     QVERIFY(!window.windowTitle().contains("Testfont"));
     for (const QLabel *label : window.findChildren<QLabel *>())
         QVERIFY2(!label->text().contains(resource), qPrintable(label->text()));
+}
+
+void TestViewerWindow::namesShownWhole()
+{
+    // A family named beyond ASCII is shown whole: title, header, the page's heading and
+    // the Details.
+    const QString cafe = QStringLiteral("Caf\u00E9 \u00DCn\u00EFcode");
+    const QByteArray font = fixtures::withTable(
+        fixtures::readAll(fixtures::DejaVuSans), "name",
+        fixtures::nameTable({fixtures::windowsName(1, cafe),
+                             fixtures::windowsName(2, QStringLiteral("D\u00FCnn"))}));
+    const QString file = m_dir->filePath("cafe.ttf");
+    QVERIFY(fixtures::writeAll(file, font));
+    ViewerWindow window(loadFontFile(file));
+    QVERIFY(window.showsFont());
+    QVERIFY2(window.windowTitle().startsWith(cafe + QStringLiteral(" D\u00FCnn \u2014 ")),
+             qPrintable(window.windowTitle()));
+    QCOMPARE(labelText(window, "Family"), cafe);
+    QCOMPARE(labelText(window, "Style"), QStringLiteral("D\u00FCnn"));
+    QCOMPARE(window.sheet()->lines().front().kind, FontSheet::Line::Heading);
+    QVERIFY(window.sheet()->lines().front().text.startsWith(cafe + QStringLiteral(" D\u00FCnn")));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(2);
+    QCOMPARE(labelText(window, "DetailFamily"), cafe);
 }
 
 void TestViewerWindow::showsMessageForNoFont()
@@ -242,6 +279,99 @@ void TestViewerWindow::installedStateFromContent()
     }
 }
 
+void TestViewerWindow::installedCheckAnswersBySignal()
+{
+    // The search runs beside the window and its answer comes back as a queued signal,
+    // taken on the window's thread; the window does not wait for it.
+    QList<std::pair<quint64, QString>> answers;
+    const QString seed = QStringLiteral(GLYVARIN_FUZZ_CORPUS "/fontview_truetype/ttf");
+    {
+        ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+        window.setFontsFolder(m_dir->filePath("empty"));
+        connect(
+            &window, &ViewerWindow::installedChecked, &window,
+            [&](quint64 check, const QString &file) {
+                answers.append({check, file});
+            },
+            Qt::QueuedConnection);
+        auto *install = window.findChild<QPushButton *>("Install");
+        QCOMPARE(install->text(), QStringLiteral("&Install"));
+        QTRY_COMPARE(answers.size(), 1);
+        QCOMPARE(answers[0].second, fixtures::DejaVuSans);
+        QCOMPARE(install->text(), QStringLiteral("Installed"));
+
+        // Another font shown before the answer for the first has come: that answer is not
+        // taken for the new font.
+        window.openFile(fixtures::DejaVuSans);
+        QCoreApplication::processEvents(); // its search starts
+        window.openFile(seed);
+        QTRY_COMPARE(answers.size(), 3);
+        QVERIFY(answers[1].first < answers[2].first);
+        QCOMPARE(answers[1].second, fixtures::DejaVuSans);
+        QCOMPARE(answers[2].second, QString());
+        QCOMPARE(window.findChild<QPushButton *>("Install")->text(), QStringLiteral("&Install"));
+    }
+    // Windows that go while their search runs wait for it; nothing reaches them after.
+    for (int i = 0; i < 10; ++i)
+        ViewerWindow window(loadFontFile(i % 2 ? seed : fixtures::DejaVuSans));
+    QCoreApplication::processEvents();
+}
+
+void TestViewerWindow::fontCacheOutcome_data()
+{
+    QTest::addColumn<QByteArray>("script"); // the stand-in for fc-cache; empty: none there
+    QTest::addColumn<QString>("said");
+    QTest::newRow("ends without a cache") << QByteArray("#!/bin/sh\nexit 0\n")
+                                          << "font cache could not be refreshed (fc-cache failed)";
+    QTest::newRow("fails") << QByteArray("#!/bin/sh\nexit 1\n")
+                           << "font cache could not be refreshed (fc-cache failed)";
+    QTest::newRow("makes the cache")
+        << QByteArray("#!/bin/sh\nexec fc-cache \"$@\"\n") << "font cache was refreshed";
+    QTest::newRow("not there") << QByteArray() << "fc-cache could not be started";
+}
+
+void TestViewerWindow::fontCacheOutcome()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QString, said);
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(m_dir->filePath("cache")));
+    const QString program = m_dir->filePath("fc-cache-stand-in");
+    if (!script.isEmpty()) {
+        QVERIFY(fixtures::writeAll(program, script));
+        QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    window.setFontsFolder(m_dir->filePath("fonts"));
+    window.setFontCacheProgram(program);
+    window.install();
+    QTRY_VERIFY_WITH_TIMEOUT(!labelText(window, "InstallStatus").contains(u'\u2026'), 60000);
+    QVERIFY2(labelText(window, "InstallStatus").contains(said),
+             qPrintable(labelText(window, "InstallStatus")));
+    QVERIFY(labelText(window, "InstallStatus").startsWith("Installed as "));
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+void TestViewerWindow::fontCacheOutlivesTheWindow()
+{
+    // The viewer is often closed right after Install; fc-cache finishes all the same.
+    const QString program = m_dir->filePath("slow-fc-cache");
+    QVERIFY(fixtures::writeAll(program, "#!/bin/sh\nsleep 1\necho done > \"$1/refreshed\"\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
+    const QString fonts = m_dir->filePath("fonts");
+    {
+        ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+        window.setFontsFolder(fonts);
+        window.setFontCacheProgram(program);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(window.findChild<QPushButton *>("Install"), Qt::LeftButton);
+        QVERIFY(labelText(window, "InstallStatus").contains(u'\u2026'));
+        window.close();
+    }
+    QVERIFY(!QFile::exists(fonts + "/refreshed"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(fonts + "/refreshed"), 20000);
+}
+
 void TestViewerWindow::fittedGeometry_data()
 {
     QTest::addColumn<QSize>("wanted");
@@ -358,6 +488,64 @@ void TestViewerWindow::characterPageShowsTheSelected()
     QCOMPARE(view->verticalScrollBar()->value(), view->verticalScrollBar()->maximum());
 }
 
+void TestViewerWindow::characterPageFinds()
+{
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    window.resize(900, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(1);
+    auto *page = window.findChild<CharacterPage *>();
+    QVERIFY(page);
+    CharacterGridView *view = page->view();
+    auto *search = window.findChild<QLineEdit *>("CharacterSearch");
+    QVERIFY(search);
+    QVERIFY(!search->accessibleName().isEmpty());
+    auto *matches = window.findChild<QLabel *>("CharacterMatches");
+    QVERIFY(matches);
+    QCOMPARE(matches->text(), QString());
+
+    // Ctrl+F goes to the field; typing selects the first match and scrolls to it.
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(search->hasFocus());
+    QTest::keyClicks(search, "zhe capital");
+    QCOMPARE(labelText(window, "CharacterCode"), QStringLiteral("U+0416"));
+    QCOMPARE(labelText(window, "CharacterName"), QStringLiteral("CYRILLIC CAPITAL LETTER ZHE"));
+    QVERIFY(view->verticalScrollBar()->value() > 0);
+    const QRect shown(QPoint(0, view->verticalScrollBar()->value()), view->viewport()->size());
+    QVERIFY(shown.contains(page->grid().cellRect(view->selected(), view->viewport()->width())));
+    const QStringList parts = matches->text().split(u' ');
+    QCOMPARE(parts.size(), 2);
+    QCOMPARE(parts[1], QStringLiteral("matches"));
+    const int count = parts[0].toInt();
+    QVERIFY(count > 1);
+
+    // Enter steps through the matches and after the last comes back to the first.
+    const int first = view->selected();
+    QSet<int> seen{first};
+    for (int i = 1; i < count; ++i) {
+        QTest::keyClick(search, Qt::Key_Return);
+        QVERIFY(labelText(window, "CharacterName").contains("ZHE"));
+        seen.insert(view->selected());
+    }
+    QCOMPARE(seen.size(), count);
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(view->selected(), first);
+
+    // A text that finds nothing says so and leaves the selection alone.
+    search->clear();
+    QCOMPARE(matches->text(), QString());
+    search->setText(QStringLiteral("U+4E2D"));
+    QCOMPARE(matches->text(), QStringLiteral("No match"));
+    QCOMPARE(view->selected(), first);
+    QTest::keyClick(search, Qt::Key_Return);
+    QCOMPARE(view->selected(), first);
+    search->setText(QStringLiteral("U+0041"));
+    QCOMPARE(matches->text(), QStringLiteral("1 match"));
+    QCOMPARE(labelText(window, "CharacterCode"), QStringLiteral("U+0041"));
+}
+
 void TestViewerWindow::characterPageOfABitmapFont()
 {
     ViewerWindow window(loadFontFile(fixtures::WineCourier));
@@ -389,6 +577,39 @@ void TestViewerWindow::detailsPage()
     faces->setCurrentIndex(2);
     QVERIFY(labelText(window, "DetailSizes") != firstSizes);
     QVERIFY(labelText(window, "DetailSizes").contains(" px"));
+}
+
+void TestViewerWindow::detailsAreReadAloud()
+{
+    // What a screen reader is given: each value by its text, labelled by its field; the
+    // licence's whole text.
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    window.findChild<QTabWidget *>("Pages")->setCurrentIndex(2);
+    const QList<Detail> details = faceDetails(*window.document(), 0);
+    QVERIFY(details.size() > 10);
+    bool sawLicence = false;
+    for (const Detail &detail : details) {
+        auto *widget = window.findChild<QWidget *>(QStringLiteral("Detail") + detail.key);
+        QVERIFY2(widget, qPrintable(detail.key));
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        if (detail.kind == Detail::Paragraphs) {
+            QCOMPARE(accessible->text(QAccessible::Name), detail.label);
+            QAccessibleTextInterface *text = accessible->textInterface();
+            QVERIFY2(text, qPrintable(detail.key));
+            QCOMPARE(text->text(0, text->characterCount()), detail.value);
+            QVERIFY(widget->focusPolicy() & Qt::TabFocus);
+            sawLicence = sawLicence || detail.key == u"Licence";
+            continue;
+        }
+        QCOMPARE(accessible->text(QAccessible::Name), detail.value);
+        QCOMPARE(accessible->text(QAccessible::Description), detail.label);
+        // Tied to the label that shows the field's name.
+        const auto labels = accessible->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QCOMPARE(labels.first().first->text(QAccessible::Name), detail.label + u':');
+    }
+    QVERIFY(sawLicence);
 }
 
 void TestViewerWindow::zoomsBitmapFaces()
@@ -472,6 +693,24 @@ void TestViewerWindow::dropsAFile()
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&window, &drop);
     QTRY_COMPARE(labelText(window, "Family"), QStringLiteral("Courier"));
+
+    // A file whose name is not UTF-8 (Latin-1 "café") comes as the bytes of its name.
+    const QByteArray latin1 = QFile::encodeName(m_dir->path()) + "/caf\xE9.ttf";
+    QCOMPARE(fs::createNewFile(decodeFileName(latin1), fixtures::readAll(fixtures::DejaVuSerif)),
+             Err::None);
+    QMimeData latin1Data;
+    latin1Data.setUrls({QUrl::fromEncoded("file://" + latin1.toPercentEncoding("/"))});
+    QDragEnterEvent latin1Enter(QPoint(10, 10), Qt::CopyAction, &latin1Data, Qt::LeftButton,
+                                Qt::NoModifier);
+    QApplication::sendEvent(&window, &latin1Enter);
+    QVERIFY(latin1Enter.isAccepted());
+    QDropEvent latin1Drop(QPointF(10, 10), Qt::CopyAction, &latin1Data, Qt::LeftButton,
+                          Qt::NoModifier);
+    QApplication::sendEvent(&window, &latin1Drop);
+    QTRY_COMPARE(labelText(window, "Family"), QStringLiteral("DejaVu Serif"));
+    QVERIFY(!window.findChild<QLabel *>("OpenProblem")->isVisible());
+    QCOMPARE(encodeFileName(window.document()->fontFile()), latin1);
+    ::unlink(latin1.constData()); // the temporary folder's removal reads names as UTF-8
 
     // Anything but one local file is refused.
     QMimeData two;

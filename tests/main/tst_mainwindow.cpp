@@ -11,6 +11,7 @@
 #include "platform/gdi/fonts.h"
 #include "support/mainwindowfixture.h"
 
+#include "platform/gdi/fontmapper.h"
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +30,7 @@
 #include <QSet>
 #include <QSignalBlocker>
 #include <QSignalSpy>
+
 #include <QTest>
 #include <QTimer>
 
@@ -277,7 +279,12 @@ void TestMainWindow::startupFillsTheFontList()
     const QList<InstalledFont> fonts = installedOutlineFonts();
     QVERIFY(!fonts.isEmpty());
     QSet<QString> allNames;
-    for (const InstalledFont &font : fonts) {
+    for (InstalledFont font : fonts) {
+        allNames.unite(QSet<QString>(font.families.begin(), font.families.end()));
+        // A name too long for the face name record, or beyond the code page, is listed in a
+        // shorter form of its own.
+        for (qsizetype n = 0, count = font.families.size(); n < count; ++n)
+            font.families << fontmapper::listName(font.families[n], {});
         allNames.unite(QSet<QString>(font.families.begin(), font.families.end()));
         const bool drawn =
             font.format == u"TrueType" || font.format == u"CFF" || font.format == u"Type 1";
@@ -1116,8 +1123,8 @@ void TestMainWindow::badSizesKeepRunning_data()
     QTest::newRow("-5") << "-5" << true;
     QTest::newRow("&HFFFFFFFF") << "&HFFFFFFFF" << false;
     QTest::newRow("beyond every range") << "1e400" << false;
-    QTest::newRow("largest drawable") << "9830" << true;
-    QTest::newRow("just too large") << "9831" << false;
+    QTest::newRow("largest drawable") << "19660" << true;
+    QTest::newRow("just too large") << "19661" << false;
 }
 
 void TestMainWindow::badSizesKeepRunning()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace gv;
 
@@ -16,6 +17,8 @@ private slots:
     void validUtf8DecodesAsText();
     void strayLoneSurrogatesEncodeAsQuestionMark();
     void absolutePath();
+    void localFileOfUrl_data();
+    void localFileOfUrl();
 };
 
 void TestFileNames::roundTripKeepsBytes_data()
@@ -84,6 +87,30 @@ void TestFileNames::absolutePath()
     const QByteArray made = absoluteFileNameBytes(u"a.ttf");
     QDir::setCurrent(old);
     QCOMPARE(made, QFile::encodeName(QDir(dir.path()).canonicalPath()) + "/a.ttf");
+}
+
+void TestFileNames::localFileOfUrl_data()
+{
+    QTest::addColumn<QByteArray>("url");
+    QTest::addColumn<QByteArray>("bytes"); // of the file's name; empty for none
+    QTest::newRow("plain") << QByteArray("file:///tmp/a.ttf") << QByteArray("/tmp/a.ttf");
+    QTest::newRow("escaped blank")
+        << QByteArray("file:///tmp/a%20b.ttf") << QByteArray("/tmp/a b.ttf");
+    QTest::newRow("UTF-8") << QByteArray("file:///tmp/caf%C3%A9.ttf")
+                           << QByteArray("/tmp/caf\xC3\xA9.ttf");
+    QTest::newRow("Latin-1 byte") << QByteArray("file:///tmp/caf%E9.ttf")
+                                  << QByteArray("/tmp/caf\xE9.ttf");
+    QTest::newRow("localhost") << QByteArray("file://localhost/tmp/%FF") << QByteArray("/tmp/\xFF");
+    QTest::newRow("not a file") << QByteArray("https://example.org/a.ttf") << QByteArray();
+}
+
+void TestFileNames::localFileOfUrl()
+{
+    QFETCH(QByteArray, url);
+    QFETCH(QByteArray, bytes);
+    const QString name = gv::localFileOfUrl(QUrl::fromEncoded(url));
+    QCOMPARE(gv::encodeFileName(name), bytes);
+    QCOMPARE(name.isEmpty(), bytes.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFileNames)

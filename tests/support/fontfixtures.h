@@ -84,6 +84,71 @@ inline QByteArray makeCollection(const QList<QByteArray> &fonts)
     return out;
 }
 
+// One record of a name table: its text's bytes as they are stored.
+struct NameRecord
+{
+    quint16 platform = 3;
+    quint16 encoding = 1;
+    quint16 language = 0x0409;
+    quint16 nameId = 1;
+    QByteArray bytes;
+};
+
+// Text as Windows and Unicode name records store it: UTF-16, big-endian.
+inline QByteArray utf16BigEndian(const QString &text)
+{
+    QByteArray bytes(text.size() * 2, '\0');
+    for (qsizetype i = 0; i < text.size(); ++i)
+        put16(bytes, 2 * i, text.at(i).unicode());
+    return bytes;
+}
+
+// A Windows (Unicode) record, US English unless told.
+inline NameRecord windowsName(quint16 nameId, const QString &text, quint16 language = 0x0409)
+{
+    return {3, 1, language, nameId, utf16BigEndian(text)};
+}
+
+// A name table (format 0) of the records.
+inline QByteArray nameTable(const QList<NameRecord> &records)
+{
+    QByteArray table(6 + 12 * records.size(), '\0');
+    put16(table, 2, quint16(records.size()));
+    put16(table, 4, quint16(table.size()));
+    QByteArray strings;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const NameRecord &r = records[i];
+        const qsizetype at = 6 + 12 * i;
+        put16(table, at, r.platform);
+        put16(table, at + 2, r.encoding);
+        put16(table, at + 4, r.language);
+        put16(table, at + 6, r.nameId);
+        put16(table, at + 8, quint16(r.bytes.size()));
+        put16(table, at + 10, quint16(strings.size()));
+        strings += r.bytes;
+    }
+    return table + strings;
+}
+
+// A single font (not a collection) with the named table's content replaced: the new
+// content goes at the end, and the table's record points there.
+inline QByteArray withTable(QByteArray font, const char *tag, const QByteArray &table)
+{
+    const quint16 numTables = u16(font, 4);
+    for (int t = 0; t < numTables; ++t) {
+        const qsizetype record = 12 + 16 * t;
+        if (font.mid(record, 4) != QByteArray(tag, 4))
+            continue;
+        while (font.size() % 4)
+            font.append('\0');
+        put32(font, record + 8, quint32(font.size()));
+        put32(font, record + 12, quint32(table.size()));
+        font += table;
+        break;
+    }
+    return font;
+}
+
 // The font with one field of every table record replaced: field 8 is the offset, 12 the
 // length.
 inline QByteArray withEveryTableField(QByteArray font, int field, quint32 value)

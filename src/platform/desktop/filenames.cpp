@@ -1,5 +1,7 @@
 #include "platform/desktop/filenames.h"
 
+#include <QUrl>
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -146,6 +148,19 @@ QString displayFileName(QStringView name)
         }
     }
     return shown;
+}
+
+QString localFileOfUrl(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return QString();
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QString host = url.host();
+    // A file on another host is reached as the system names such a share: "//host/path".
+    if (!host.isEmpty() && host.compare(u"localhost", Qt::CaseInsensitive) != 0)
+        return QStringLiteral("//") + host + decodeFileName(path);
+    return decodeFileName(path);
 }
 
 QByteArray absoluteFileNameBytes(QStringView path)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+class QUrl;
+
 namespace gv {
 
 // File names on Linux are bytes, usually but not always UTF-8. QFile::decodeName turns
@@ -18,6 +20,11 @@ QByteArray encodeFileName(QStringView name);
 
 // The name as it can be shown: each escaped byte becomes U+FFFD, the replacement mark.
 QString displayFileName(QStringView name);
+
+// The local file a file: URL names, its percent-escaped bytes decoded as decodeFileName
+// decodes a name (QUrl::toLocalFile would turn bytes that are not UTF-8 into U+FFFD); an
+// empty text for a URL that names no local file.
+QString localFileOfUrl(const QUrl &url);
 
 // The bytes of an absolute form of the path: a relative path is put under the current
 // folder (as the system reports it, bytes unchanged). Nothing is resolved or cleaned.

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -650,13 +651,19 @@ void FontMapper::readAhead()
     if (d->db.built || d->reading.valid())
         return;
     fontmapper::loadConfigurationAhead();
-    d->reading = std::async(std::launch::async, [loaded = fontmapper::configurationLoaded()] {
+    auto read = [loaded = fontmapper::configurationLoaded()] {
         loaded.wait();
         fontmapper::Database db;
         fontmapper::build(db);
         fontmapper::defaultFamily(db);
         return db;
-    });
+    };
+    try {
+        d->reading = std::async(std::launch::async, read);
+    } catch (const std::system_error &) {
+        // No thread to be had: the list is read when it is first asked for.
+        d->reading = std::async(std::launch::deferred, read);
+    }
 }
 
 void FontMapper::invalidate()
@@ -725,8 +732,6 @@ void loadConfigurationAhead(std::function<void()> first)
             first();
         return;
     }
-    // Kept off the main thread's processor: the toolkit's start there waits on the X server
-    // again and again, and would find this thread in its place each time it wakes.
     configurationLoaded() = asyncAside([first = std::move(first)] {
                                 if (first)
                                     first();

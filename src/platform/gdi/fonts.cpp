@@ -123,7 +123,9 @@ std::shared_ptr<FontObject> makeFont(const LOGFONT &logFont)
         pixelSize = static_cast<int>(std::lround(double(height) * m.unitsPerEm / m.cellUnits()));
     else if (height < 0)
         pixelSize = static_cast<int>(-height);
-    pixelSize = std::clamp(pixelSize, 1, 4 * MaxFontPixels);
+    // The rasterizer keeps a pixel size in 16 bits; a face whose cell is shorter than its em
+    // may ask for more.
+    pixelSize = std::clamp(pixelSize, 1, 2 * MaxFontPixels);
     font->pixelSize = pixelSize;
     font->sized = sizedFace(*font->face, pixelSize);
     font->syntheticBold = choice->syntheticBold;
@@ -191,6 +193,54 @@ GlyphStyle FontObject::glyphStyle() const
     // outlines of larger ones.
     style.hinted = pixelSize <= LargestHintedGlyph;
     return style;
+}
+
+GlyphStyle DeviceFont::glyphStyle() const
+{
+    GlyphStyle style;
+    style.pixelSize = pixelSize;
+    style.xScale = xScale;
+    style.slant = syntheticItalic ? SyntheticSlant : 0.0;
+    style.emboldening = emboldening;
+    style.hinted = pixelSize <= LargestHintedGlyph;
+    return style;
+}
+
+std::shared_ptr<const DeviceFont> FontObject::atRatio(double ratio) const
+{
+    for (const std::shared_ptr<const DeviceFont> &known : m_deviceFonts) {
+        if (known->ratio == ratio)
+            return known;
+    }
+    auto device = std::make_shared<DeviceFont>();
+    device->face = face;
+    device->ratio = ratio;
+    device->xScale = xScale;
+    device->syntheticItalic = syntheticItalic;
+    if (ratio == 1.0) {
+        device->pixelSize = pixelSize;
+        device->emboldening = emboldening;
+        device->underlineTop = underlineTop;
+        device->underlineThickness = underlineThickness;
+        device->strikeoutTop = strikeoutTop;
+        device->strikeoutThickness = strikeoutThickness;
+        device->key = key;
+    } else {
+        // The figures the font takes from its face, taken again at the device size.
+        device->pixelSize = pixelSize * ratio;
+        if (syntheticBold)
+            device->emboldening = std::max(1, static_cast<int>(std::lround(emboldening * ratio)));
+        const FaceMetrics &m = face->metrics;
+        const double scale = device->pixelSize / m.unitsPerEm;
+        device->underlineThickness = std::max(1.0, std::round(m.underlineThickness * scale));
+        device->underlineTop = std::max(1.0, std::round(-m.underlinePosition * scale));
+        device->strikeoutThickness = std::max(1.0, std::round(m.strikeoutSize * scale));
+        device->strikeoutTop = m.strikeoutPosition * scale;
+        // Everything a device font draws follows from the font's own key and the ratio.
+        device->key = key + QStringLiteral("\n@") + QString::number(ratio, 'g', 17);
+    }
+    m_deviceFonts.push_back(device);
+    return device;
 }
 
 quint32 FontObject::glyph(unsigned char byte) const

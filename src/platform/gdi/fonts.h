@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace gv {
 
@@ -42,12 +43,36 @@ inline constexpr double SyntheticSlant = 0.25;
 // ones are rasterized from their outlines as they are.
 inline constexpr int LargestHintedGlyph = 64;
 
-// Largest cell height or average width, in pixels, that a display font may have.
-inline constexpr std::int32_t MaxFontPixels = 16384;
+// Largest cell height or average width, in pixels, that a display font may have: the
+// largest size in 16 bits, so that a sample at a size of some thousands of points is still
+// made (and drawn off the page as far as it reaches) rather than failed.
+inline constexpr std::int32_t MaxFontPixels = 32767;
 
 // A face at one pixel size, with the glyph and advance of every byte of the code page as
 // they are first needed. Shared by the fonts of that face and size.
 struct SizedFace;
+
+// A font as a surface with a device pixel ratio draws it: the same face at the font's pixel
+// size times the ratio, hinted at that size, with the styles' figures in device pixels. The
+// font's layout (advances, cell, spacing) stays in logical pixels; only the glyphs and lines
+// are made finer. At ratio 1 every figure is the font's own.
+struct DeviceFont
+{
+    std::shared_ptr<const LoadedFace> face;
+    double ratio = 1.0;
+    double pixelSize = 0; // device pixels per em
+    double xScale = 1.0;  // the font's own: the width scales with the ratio
+    bool syntheticItalic = false;
+    int emboldening = 0;     // device pixels
+    double underlineTop = 1; // below the baseline, whole device pixels
+    double underlineThickness = 1;
+    double strikeoutTop = 0; // above the baseline
+    double strikeoutThickness = 1;
+    QString key; // names face, device size and styles: device fonts with equal keys draw alike
+
+    // How the glyphs are rasterized at the device size.
+    GlyphStyle glyphStyle() const;
+};
 
 // A real font: one face of one file at one pixel size, as CreateFontIndirectA made it.
 // Every figure is in pixels.
@@ -90,9 +115,14 @@ struct FontObject
         const int known = m_advances[byte];
         return known >= 0 ? known : measure(byte);
     }
+    // This font as a surface of a device pixel ratio (above 0) draws it; made once for
+    // each ratio and kept with the font.
+    std::shared_ptr<const DeviceFont> atRatio(double ratio) const;
 
 private:
     int measure(unsigned char byte) const;
+
+    mutable std::vector<std::shared_ptr<const DeviceFont>> m_deviceFonts;
 
     mutable std::array<int, 256> m_advances = filledWith(-1);
 

@@ -178,11 +178,13 @@ quint32 FtFace::glyphIndex(char32_t c) const
     return FT_Get_Char_Index(m_face, c);
 }
 
-void FtFace::setPixelSize(int pixelSize) const
+void FtFace::setPixelSize(double pixelSize) const
 {
-    pixelSize = std::clamp(pixelSize, 1, LargestFtPixelSize);
+    pixelSize = std::clamp(pixelSize, 1.0, double(LargestFtPixelSize));
     if (pixelSize != m_pixelSize) {
-        FT_Set_Pixel_Sizes(m_face, 0, FT_UInt(pixelSize));
+        // At 72 dpi a point is a pixel: sizes between whole pixels, as device pixel ratios
+        // make them, are kept in 26.6.
+        FT_Set_Char_Size(m_face, 0, FT_F26Dot6(std::lround(pixelSize * 64)), 72, 72);
         m_pixelSize = pixelSize;
     }
 }

@@ -23,7 +23,7 @@ FtLibrary makeFtLibrary();
 // per pixel up), and the pixels synthetic bold adds to the right of every stroke.
 struct GlyphStyle
 {
-    int pixelSize = 12;
+    double pixelSize = 12; // pixels per em
     double xScale = 1.0;
     double slant = 0.0;
     int emboldening = 0;
@@ -80,13 +80,13 @@ public:
 
 private:
     FtFace() = default;
-    void setPixelSize(int pixelSize) const;
+    void setPixelSize(double pixelSize) const;
     GlyphCoverage fill(quint32 glyph, const GlyphStyle &style, const QRect &clip,
                        int largest) const;
 
     FtLibrary m_library;
     FT_FaceRec_ *m_face = nullptr;
-    mutable int m_pixelSize = 0;
+    mutable double m_pixelSize = 0;
     bool m_gammaBlended = false;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/gdi/text.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -43,7 +44,7 @@ GlyphImages &glyphImages()
 constexpr int LargestKeptGlyphSide = 1024;
 constexpr qsizetype KeptGlyphBudget = 16 * 1024 * 1024; // bytes
 
-const GlyphImage &glyphImage(const FontObject &font, quint32 glyph)
+const GlyphImage &glyphImage(const DeviceFont &font, quint32 glyph)
 {
     GlyphImages &c = glyphImages();
     GlyphImages::Key key(font.key, glyph);
@@ -133,12 +134,14 @@ void blendCoverage(QImage &target, const QRect &clip, QPoint at, const QImage &c
 struct DrawingSurface::OwedText
 {
     std::shared_ptr<const FontObject> font;
+    // The font at the surface's device pixel ratio.
+    std::shared_ptr<const DeviceFont> device;
     std::vector<std::pair<quint32, double>> glyphs; // glyph, pen x
     double x = 0;
     double end = 0; // the pen after the last character
     double baseline = 0;
-    QRect band; // the part of the surface it can touch
-    // The part of the band it has not been drawn into yet.
+    QRect band; // the part of the surface it can touch, in logical pixels
+    // The device pixels of the band it has not been drawn into yet.
     QRegion owed;
 };
 
@@ -151,15 +154,19 @@ constexpr std::size_t MostOwedLines = 256;
 
 } // namespace
 
-// Draws a laid-out line within a rectangle: each glyph's coverage blended in black (glyphs
-// too large to keep rasterized within the rectangle alone), then underline and strikeout.
+// Draws a laid-out line within a rectangle of device pixels: each glyph's coverage blended
+// in black (glyphs too large to keep rasterized within the rectangle alone), then underline
+// and strikeout.
 void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRect &clip) const
 {
-    const FontObject &font = *text.font;
+    const DeviceFont &font = *text.device;
     const FtFace *ft = font.face->ft.get();
     const bool gamma = ft != nullptr && ft->gammaBlended();
-    for (const auto &[glyph, pen] : text.glyphs) {
-        const QPoint origin(int(std::lround(pen)), int(std::lround(text.baseline)));
+    const double baseline = toDevice(text.baseline);
+    for (const auto &[glyph, logicalPen] : text.glyphs) {
+        if (ft == nullptr)
+            break;
+        const QPoint origin(int(std::lround(toDevice(logicalPen))), int(std::lround(baseline)));
         const GlyphImage &kept = glyphImage(font, glyph);
         if (kept.tooLarge) {
             // Work bounded by what can be seen, whatever the outline holds.
@@ -171,16 +178,17 @@ void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRe
         }
     }
     painter.setClipRect(clip);
+    const double x = toDevice(text.x);
+    const double end = toDevice(text.end);
     const auto drawLine = [&](double top, double thickness) {
-        const QRectF line =
-            QRectF(text.x, top, text.end - text.x, thickness).intersected(QRectF(m_image.rect()));
-        if (text.end > text.x && !line.isEmpty())
+        const QRectF line = QRectF(x, top, end - x, thickness).intersected(QRectF(m_image.rect()));
+        if (end > x && !line.isEmpty())
             painter.fillRect(line, Qt::black);
     };
-    if (font.underline)
-        drawLine(text.baseline + font.underlineTop, font.underlineThickness);
-    if (font.strikeOut)
-        drawLine(std::round(text.baseline - font.strikeoutTop), font.strikeoutThickness);
+    if (text.font->underline)
+        drawLine(baseline + font.underlineTop, font.underlineThickness);
+    if (text.font->strikeOut)
+        drawLine(std::round(baseline - font.strikeoutTop), font.strikeoutThickness);
 }
 
 DrawingSurface::DrawingSurface(QSize pixels, QObject *parent) : QObject(parent)
@@ -190,15 +198,103 @@ DrawingSurface::DrawingSurface(QSize pixels, QObject *parent) : QObject(parent)
 
 DrawingSurface::~DrawingSurface() = default;
 
+QSize DrawingSurface::deviceSize(QSize logical) const
+{
+    if (m_ratio == 1.0)
+        return logical;
+    // Every logical pixel covered, and a whole number of device pixels that a ratio's
+    // rounding error does not push one further.
+    const auto cover = [this](int pixels) {
+        return std::max(1, static_cast<int>(std::ceil(pixels * m_ratio - 1e-9)));
+    };
+    return QSize(cover(logical.width()), cover(logical.height()));
+}
+
+double DrawingSurface::toDevice(double logical) const
+{
+    return m_ratio == 1.0 ? logical : std::floor(logical * m_ratio + 0.5);
+}
+
+QRect DrawingSurface::deviceRect(const QRect &area) const
+{
+    if (m_ratio == 1.0 || area.isEmpty())
+        return area & m_image.rect();
+    // In double precision and within the image: no figure can overflow.
+    const auto first = [this](double logical, int limit) {
+        return static_cast<int>(
+            std::clamp(std::floor(logical * m_ratio + 1e-9), 0.0, double(limit)));
+    };
+    const auto end = [this](double logical, int limit) {
+        return static_cast<int>(
+            std::clamp(std::ceil(logical * m_ratio - 1e-9), 0.0, double(limit)));
+    };
+    const int left = first(area.left(), m_image.width());
+    const int top = first(area.top(), m_image.height());
+    const int right = end(double(area.right()) + 1, m_image.width());
+    const int bottom = end(double(area.bottom()) + 1, m_image.height());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect DrawingSurface::deviceBand(const QRect &band) const
+{
+    if (m_ratio == 1.0)
+        return band & m_image.rect();
+    // Glyphs hinted at the device size, and lines measured there, may reach a little
+    // beyond the logical band enlarged.
+    const int margin = static_cast<int>(std::ceil(m_ratio)) + 1;
+    const int top = static_cast<int>(std::floor(band.top() * m_ratio)) - margin;
+    const int bottom = static_cast<int>(std::ceil((band.bottom() + 1) * m_ratio)) + margin;
+    return QRect(0, top, m_image.width(), bottom - top) & m_image.rect();
+}
+
+void DrawingSurface::setDevicePixelRatio(double ratio)
+{
+    if (!(ratio > 0) || !std::isfinite(ratio) || ratio == m_ratio)
+        return;
+    settle();
+    const bool complete = m_drawing.whole;
+    if (!complete)
+        drawOwed(QRegion(m_image.rect()));
+    const QImage old = m_image;
+    m_ratio = ratio;
+    QImage image(deviceSize(m_size), QImage::Format_RGB32);
+    if (complete) {
+        // Everything since the last clear is known: it is drawn again, at the new resolution,
+        // as it is looked at.
+        m_drawing.unfilled = QRegion(image.rect());
+        for (const std::unique_ptr<OwedText> &text : m_drawing.lines)
+            text->device = text->font->atRatio(m_ratio);
+        m_image = image;
+        m_image.setDevicePixelRatio(m_ratio);
+        for (const std::unique_ptr<OwedText> &text : m_drawing.lines)
+            text->owed = QRegion(deviceBand(text->band));
+    } else {
+        // Lines were let go (far more than a page between two clears): what they drew is
+        // known only as pixels, which are all that can be shown.
+        image = old.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+        m_drawing.unfilled = QRegion();
+        for (const std::unique_ptr<OwedText> &text : m_drawing.lines) {
+            text->device = text->font->atRatio(m_ratio);
+            text->owed = QRegion();
+        }
+        m_image = image;
+        m_image.setDevicePixelRatio(m_ratio);
+    }
+    emit changed();
+}
+
 void DrawingSurface::resize(QSize pixels)
 {
     pixels = pixels.expandedTo(QSize(1, 1));
-    if (pixels == m_image.size())
+    if (pixels == m_size && deviceSize(pixels) == m_image.size())
         return;
     settle();
+    m_size = pixels;
     // The drawing is kept where it fits: what is drawn is copied, what is owed stays owed
     // within the old bounds, and the new area is white.
-    QImage image(pixels, QImage::Format_RGB32);
+    QImage image(deviceSize(pixels), QImage::Format_RGB32);
+    image.setDevicePixelRatio(m_ratio);
     const QRect kept = m_image.rect() & image.rect();
     for (int y = 0; y < kept.height(); ++y)
         std::memcpy(image.scanLine(y), m_image.constScanLine(y),
@@ -228,7 +324,7 @@ const QImage &DrawingSurface::image() const
 
 const QImage &DrawingSurface::image(const QRect &area) const
 {
-    drawOwed(QRegion(area & m_image.rect()));
+    drawOwed(QRegion(deviceRect(area)));
     return m_image;
 }
 
@@ -291,6 +387,9 @@ void DrawingSurface::drawOwed(const QRegion &area) const
         if (part.isEmpty())
             continue;
         if (!painter.isActive()) {
+            // The painter works in the image's own pixels: positions are made device
+            // positions here.
+            m_image.setDevicePixelRatio(1.0);
             // Glyphs are blended into the pixels directly, beside the painter: the image is
             // made its own before the painter takes it, so that both write the same pixels.
             m_image.bits();
@@ -302,8 +401,10 @@ void DrawingSurface::drawOwed(const QRegion &area) const
             drawText(painter, *text, rect);
         text->owed -= part;
     }
-    if (painter.isActive())
+    if (painter.isActive()) {
         painter.end();
+        m_image.setDevicePixelRatio(m_ratio);
+    }
 }
 
 HFONT SelectObject(DrawingSurface &surface, HFONT font)
@@ -332,7 +433,7 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     auto line = std::make_unique<DrawingSurface::OwedText>();
     line->font = selected ? std::move(selected) : sharedDefaultFontObject();
     const FontObject &font = *line->font;
-    const QRect bounds = surface.m_image.rect();
+    const QRect bounds(QPoint(0, 0), surface.m_size);
 
     // Only what can land on the surface is laid out and drawn: a glyph's ink may reach about
     // two cells beyond its origin (wide or slanted glyphs), nothing further.
@@ -373,7 +474,8 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     top = std::clamp(std::floor(top) - 1.0, -1.0, double(bounds.height()));
     bottom = std::clamp(std::ceil(bottom) + 1.0, 0.0, double(bounds.height()) + 1.0);
     line->band = QRect(0, int(top), bounds.width(), int(bottom - top)) & bounds;
-    line->owed = QRegion(line->band);
+    line->device = font.atRatio(surface.m_ratio);
+    line->owed = QRegion(surface.deviceBand(line->band));
     if (!line->owed.isEmpty())
         surface.owe(std::move(line));
     emit surface.changed();

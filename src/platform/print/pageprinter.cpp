@@ -121,6 +121,22 @@ QRawFont embeddableFont(const FontObject &font)
     return raw;
 }
 
+// Whether the glyphs survive embedding. The toolkit writes an embedded font over again on an
+// em of 2048 units in 16 bits, so an outline or advance reaching further than 16 ems from the
+// origin (a face whose em is far smaller than its drawing: a unitsPerEm of 16 with outlines
+// made for 1000) wraps around into nothing; such glyphs are drawn as outlines.
+bool fitEmbedding(const QRawFont &raw, const QList<quint32> &glyphs, const QList<QPointF> &advances)
+{
+    const double limit = 16.0 * raw.pixelSize();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QRectF box = raw.boundingRect(glyphs[i]);
+        if (std::max({std::abs(box.left()), std::abs(box.right()), std::abs(box.top()),
+                      std::abs(box.bottom()), std::abs(advances.value(i).x())}) >= limit)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<const FontObject> PagePrinter::fontObject() const
@@ -239,9 +255,12 @@ Err PagePrinter::paint()
                                               glyphs.append(font.glyph(uchar(line.text[i])));
                                               positions.append(QPointF(pen, 0));
                                           });
-            if (!glyphs.isEmpty() && !raw.isValid()) {
+            const bool embed =
+                raw.isValid() && fitEmbedding(raw, glyphs, raw.advancesForGlyphIndexes(glyphs));
+            if (!glyphs.isEmpty() && !embed) {
                 // A face the toolkit cannot name exactly (a named instance, a face it does
-                // not list): its outlines, from FreeType.
+                // not list), or glyphs that do not survive embedding: their outlines, from
+                // FreeType.
                 QPainterPath outlines;
                 for (qsizetype g = 0; g < glyphs.size(); ++g)
                     outlines.addPath(font.outline(glyphs[g]).translated(positions[g]));
