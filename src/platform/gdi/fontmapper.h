@@ -142,7 +142,7 @@ public:
     FaceStore(const FaceStore &) = delete;
     FaceStore &operator=(const FaceStore &) = delete;
 
-    static constexpr int MostFacesKept = 32;
+    static constexpr int MostFacesKept = 64;
     static constexpr qint64 MostFileBytesKept = qint64(256) << 20;
 
     // The loaded face of a file, nullptr when it does not load. loading makes it when the

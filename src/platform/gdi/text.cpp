@@ -42,7 +42,7 @@ GlyphImages &glyphImages()
 }
 
 constexpr int LargestKeptGlyphSide = 1024;
-constexpr qsizetype KeptGlyphBudget = 16 * 1024 * 1024; // bytes
+constexpr qsizetype KeptGlyphBudget = 32 * 1024 * 1024; // bytes
 
 const GlyphImage &glyphImage(const DeviceFont &font, quint32 glyph)
 {
@@ -101,28 +101,48 @@ void blendCoverage(QImage &target, const QRect &clip, QPoint at, const QImage &c
     const QRect area = QRect(at, coverage.size()) & clip & target.rect();
     if (area.isEmpty())
         return;
-    const GammaTables *gamma = gammaBlended ? &gammaTables() : nullptr;
-    const auto blend = [gamma](uint channel, uint cover) -> uint {
-        if (gamma == nullptr) { // the toolkit's plain blend: channel x (255 - cover) / 255
-            const uint t = channel * (255 - cover);
-            return (t + (t >> 8) + 0x80) >> 8;
+    uchar *bits = target.bits();
+    const qsizetype stride = target.bytesPerLine();
+    if (!gammaBlended) {
+        // The toolkit's plain blend: every channel times (255 - cover) / 255, rounded as it
+        // rounds, two channels at a time.
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const uchar *src = coverage.constScanLine(y - at.y()) - at.x();
+            auto *dst = reinterpret_cast<QRgb *>(bits + y * stride);
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const uint cover = src[x];
+                if (cover == 0)
+                    continue;
+                const uint keep = 255 - cover;
+                const uint d = dst[x];
+                uint rb = (d & 0xff00ff) * keep;
+                rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+                uint g = (d & 0x00ff00) * keep;
+                g = ((g + ((g >> 8) & 0x00ff00) + 0x008000) >> 8) & 0x00ff00;
+                dst[x] = 0xff000000u | rb | g;
+            }
         }
-        const uint linear = gamma->toLinear[(channel * 257) >> 4];
-        const uint blended = (linear * (255 - cover) + 127) / 255;
-        return (gamma->fromLinear[blended >> 4] + 0x80) >> 8;
+        return;
+    }
+    const GammaTables &gamma = gammaTables();
+    const auto blend = [&gamma](uint channel, uint keep) -> uint {
+        const uint linear = gamma.toLinear[(channel * 257) >> 4];
+        const uint blended = (linear * keep + 127) / 255;
+        return (gamma.fromLinear[blended >> 4] + 0x80) >> 8;
     };
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar *src = coverage.constScanLine(y - at.y()) - at.x();
-        auto *dst = reinterpret_cast<QRgb *>(target.scanLine(y));
+        auto *dst = reinterpret_cast<QRgb *>(bits + y * stride);
         for (int x = area.left(); x <= area.right(); ++x) {
             const uint cover = src[x];
             if (cover == 0)
                 continue;
             const QRgb d = dst[x];
-            dst[x] = cover == 255 ? 0xff000000u
-                                  : qRgb(int(blend(uint(qRed(d)), cover)),
-                                         int(blend(uint(qGreen(d)), cover)),
-                                         int(blend(uint(qBlue(d)), cover)));
+            const uint keep = 255 - cover;
+            dst[x] = cover == 255
+                         ? 0xff000000u
+                         : qRgb(int(blend(uint(qRed(d)), keep)), int(blend(uint(qGreen(d)), keep)),
+                                int(blend(uint(qBlue(d)), keep)));
         }
     }
 }
