@@ -57,6 +57,9 @@ public:
     const CharacterGrid &grid() const { return *m_grid; }
     CharacterGridView *view() const { return m_view; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void rebuild();
     void showSelected(int index);

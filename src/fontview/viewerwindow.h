@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProcess;
 class QPushButton;
 class QScrollArea;
@@ -35,8 +36,9 @@ QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &ava
 // file), an Install button (or "Installed" when the same font is installed already), and
 // the pages Samples, Characters and Details; or, when the file could not be shown, the
 // message that says why. Ctrl+O or a file dropped on the window shows another file.
+// The Samples page has a line for the user's own text above the waterfall.
 // Controls carry object names for tests: "Family", "Style", "Format", "Version",
-// "Copyright", "File", "Install", "InstallStatus", "Zoom", "Pages", "Samples",
+// "Copyright", "File", "Install", "InstallStatus", "Zoom", "Pages", "Samples", "SampleText",
 // "Characters", "Details", "Message", "OpenProblem".
 class ViewerWindow : public QWidget
 {
@@ -94,6 +96,8 @@ private:
     void buildMessageView(QWidget *content, QVBoxLayout *layout, const QString &message);
     QWidget *buildPage(int index);
     void setZoom(int zoom);
+    // Lays the page of samples out anew, for the zoom and the device pixels of now.
+    void layOutSheet();
     void refreshFontCache(const QString &folder, const QString &installedText);
     void showInstalled(const QString &where, const QString &installedText);
 
@@ -116,6 +120,8 @@ private:
     QTabWidget *m_pages = nullptr;
     QScrollArea *m_samples = nullptr;
     SheetWidget *m_sheetWidget = nullptr;
+    QLineEdit *m_sampleText = nullptr;
+    int m_sampleTextRow = 0; // the height of the sample text's line above the page
     CharacterPage *m_characters = nullptr;
     DetailsPage *m_details = nullptr;
     QProcess *m_fcCache = nullptr;
