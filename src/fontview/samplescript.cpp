@@ -24,8 +24,9 @@ struct ScriptSamples
     SampleSet samples;
 };
 
-// Our own sample texts: the letters of each script in a line or two, and a short sentence
-// or pangram in one of its languages.
+// Our own sample texts: the letters of each script in a line or two (Arabic's apart, which
+// would otherwise join into one long word), and a short sentence or pangram in one of its
+// languages.
 const std::vector<ScriptSamples> &sampleTable()
 {
     static const std::vector<ScriptSamples> table = [] {
@@ -59,11 +60,12 @@ const std::vector<ScriptSamples> &sampleTable()
              "Hebrew",
              {},
              set("Hebrew", {u("אבגדהוזחטיכלמנסעפצקרשת")}, "דג סקרן שט בים מאוכזב ולפתע מצא חברה")});
-        rows.push_back({USCRIPT_ARABIC,
-                        "Arabic",
-                        {},
-                        set("Arabic", {u("ابتثجحخدذرزسشصضطظعغفقكلمنهوي")},
-                            "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق")});
+        rows.push_back(
+            {USCRIPT_ARABIC,
+             "Arabic",
+             {},
+             set("Arabic", {u("ا ب ت ث ج ح خ د ذ ر ز س ش ص ض ط ظ ع غ ف ق ك ل م ن ه و ي")},
+                 "نص حكيم له سر قاطع وذو شأن عظيم مكتوب على ثوب أخضر ومغلف بجلد أزرق")});
         rows.push_back(
             {USCRIPT_DEVANAGARI,
              "Devanagari",
