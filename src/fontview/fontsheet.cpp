@@ -166,20 +166,18 @@ void FontSheet::layOut()
         const FaceInfo &info = m_document.info(face);
         FT_Face ftFace = m_document.face(face);
         const int zoom = info.scalable ? 1 : m_bitmapZoom;
+        // Outlines take the room they take at 1x at any scale: the page's geometry is in
+        // pixels, whatever the screen's device pixels.
         FaceSize plain = size;
         plain.scale = 1.0;
         LineMetrics metrics = measureText(ftFace, info.codes, plain, text);
         if (!info.scalable) {
-            // Whole device pixels for each of the font's pixels.
+            // Whole device pixels for each of the font's pixels: at a fractional scale a
+            // little more or less room than the zoom alone.
             const int factor = bitmapFactor(m_scale, zoom);
             metrics.ascent = upTo(qint64(metrics.ascent) * factor);
             metrics.descent = upTo(qint64(metrics.descent) * factor);
             metrics.width = upTo(qint64(metrics.width) * factor);
-        } else if (m_scale != 1.0) {
-            // Hinted at the device's size, a line may reach a little further.
-            const LineMetrics device = measureText(ftFace, info.codes, size, QStringView());
-            metrics.ascent = std::max(metrics.ascent, upTo(device.ascent));
-            metrics.descent = std::max(metrics.descent, upTo(device.descent));
         }
         Line line;
         line.zoom = zoom;
