@@ -9,7 +9,6 @@
 #include <hb.h>
 #include <unicode/ubidi.h>
 
-#include <QPaintDevice>
 
 #include <algorithm>
 #include <cmath>
@@ -411,9 +410,10 @@ RenderedText renderItems(FT_Face face, const FaceSize &size, const std::vector<G
 
 double deviceScale(const QPainter &painter)
 {
-    const QPaintDevice *device = painter.device();
-    const double scale = device ? device->devicePixelRatioF() : 1.0;
-    return validScale(scale);
+    // From the painter's own transformation to the device: it holds the device's pixel ratio
+    // whatever device the painting is redirected to (a window's backing store, a grab).
+    const QTransform toDevice = painter.deviceTransform();
+    return validScale(std::hypot(toDevice.m11(), toDevice.m12()));
 }
 
 int bitmapFactor(double scale, int zoom)

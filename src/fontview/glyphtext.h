@@ -84,7 +84,8 @@ RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<
 void drawDeviceText(QPainter &painter, const QPointF &pen, const RenderedText &text,
                     int factor = 1);
 
-// The painter's device pixels per pixel (1 for a device that does not say).
+// The painter's device pixels per pixel of its coordinates: the device's pixel ratio (and a
+// scaling transformation, if any).
 double deviceScale(const QPainter &painter);
 
 // Device pixels per pixel of a bitmap face enlarged zoom times on a screen of that scale:

@@ -38,8 +38,10 @@ namespace gv {
 class SheetWidget : public QWidget
 {
 public:
-    // Called when the page is painted at other device pixels than it was laid out for.
-    std::function<void()> scaleChanged;
+    // Called with the device pixels per pixel when the page is painted at other device
+    // pixels than it was laid out for (the window went to another screen, or the screen's
+    // scale changed).
+    std::function<void(double)> scaleChanged;
 
     SheetWidget(const FontSheet *sheet, QWidget *parent) : QWidget(parent)
     {
@@ -63,8 +65,9 @@ protected:
         QPainter painter(this);
         // Drawn sharp at the device's pixels at once; laid out for them once this painting
         // is over (bitmap faces take whole device pixels, and so more or less room).
-        if (deviceScale(painter) != m_sheet->scale() && scaleChanged)
-            QTimer::singleShot(0, this, scaleChanged);
+        const double scale = deviceScale(painter);
+        if (scale != m_sheet->scale() && scaleChanged)
+            QTimer::singleShot(0, this, [this, scale] { scaleChanged(scale); });
         m_sheet->paint(painter, event->rect());
     }
     // The page looks the same with and without the focus; the toolkit's default would
@@ -374,7 +377,7 @@ void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
     m_samples->setObjectName(QStringLiteral("Samples"));
     m_samples->setBackgroundRole(QPalette::Base);
     m_sheetWidget = new SheetWidget(m_sheet.get(), m_samples);
-    m_sheetWidget->scaleChanged = [this] { layOutSheet(); };
+    m_sheetWidget->scaleChanged = [this](double scale) { layOutSheet(scale); };
     m_samples->setWidget(m_sheetWidget);
     m_sampleText = samples->sampleText();
     m_sampleTextRow = samples->rowHeight();
@@ -481,19 +484,18 @@ void ViewerWindow::setZoom(int zoom)
     if (!m_document || zoom == m_zoom)
         return;
     m_zoom = zoom;
-    layOutSheet();
+    layOutSheet(m_sheet->scale());
     if (m_characters)
         m_characters->setZoom(m_zoom);
 }
 
-void ViewerWindow::layOutSheet()
+void ViewerWindow::layOutSheet(double scale)
 {
-    if (!m_document || !m_sheet)
+    if (!m_document || !m_sheet || (scale == m_sheet->scale() && m_sheet->bitmapZoom() == m_zoom))
         return;
     // The same samples and text, at the zoom and device pixels of now.
-    auto sheet =
-        std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, nullptr,
-                                    m_sheetWidget->devicePixelRatioF(), m_sheet->samples());
+    auto sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, nullptr,
+                                             scale, m_sheet->samples());
     sheet->setSampleText(m_sheet->sampleText());
     m_sheetWidget->setSheet(sheet.get());
     m_sheet = std::move(sheet);

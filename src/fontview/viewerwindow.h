@@ -96,8 +96,8 @@ private:
     void buildMessageView(QWidget *content, QVBoxLayout *layout, const QString &message);
     QWidget *buildPage(int index);
     void setZoom(int zoom);
-    // Lays the page of samples out anew, for the zoom and the device pixels of now.
-    void layOutSheet();
+    // Lays the page of samples out anew for the zoom of now and scale device pixels per pixel.
+    void layOutSheet(double scale);
     void refreshFontCache(const QString &folder, const QString &installedText);
     void showInstalled(const QString &where, const QString &installedText);
 

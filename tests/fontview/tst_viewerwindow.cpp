@@ -60,6 +60,7 @@ private slots:
     void characterPageOfABitmapFont();
     void detailsPage();
     void typedTextRedrawsTheWaterfall();
+    void pageLaidOutAnewForAnotherScale();
     void zoomsBitmapFaces();
     void opensAnotherFile();
     void dropsAFile();
@@ -549,6 +550,34 @@ void TestViewerWindow::typedTextRedrawsTheWaterfall()
     edit->clear();
     QCOMPARE(window.sheet()->lines().back().text, SampleSentence);
     QCOMPARE(page->grab().toImage(), before);
+}
+
+void TestViewerWindow::pageLaidOutAnewForAnotherScale()
+{
+    // Not shown: the page is painted only here, as the screens would paint it.
+    ViewerWindow window(loadFontFile(fixtures::WineCourier));
+    QWidget *page = window.findChild<QScrollArea *>("Samples")->widget();
+    const double before = window.sheet()->scale();
+    QCOMPARE(before, page->devicePixelRatioF());
+    const QSize size = window.sheet()->size();
+    const auto paintAt = [&](double scale) {
+        QImage image((QSizeF(page->size()) * scale).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        page->render(&image);
+        return image;
+    };
+    // Painted at other device pixels, as when the window goes to a screen of another scale:
+    // a bitmap face's pixels are blocks of whole device pixels there, 2 at 1.5x, 1 at 1.25x,
+    // so the page takes more or less room once laid out for them.
+    const double other = before == 1.5 ? 1.25 : 1.5;
+    paintAt(other);
+    QTRY_COMPARE(window.sheet()->scale(), other);
+    QVERIFY(window.sheet()->size() != size);
+    QCOMPARE(page->size(), window.sheet()->size());
+    // Back on the first screen, the page is as it was.
+    paintAt(before);
+    QTRY_COMPARE(window.sheet()->scale(), before);
+    QCOMPARE(window.sheet()->size(), size);
 }
 
 void TestViewerWindow::escapeCloses()
