@@ -82,6 +82,23 @@ private:
 
 namespace {
 
+// The line for the user's own sample text. Its I-beam pointer is set when the pointer first
+// comes over it: a pointer shape set on any widget makes the X server's connection load the
+// pointer theme as the window first appears.
+class SampleLine : public QLineEdit
+{
+public:
+    explicit SampleLine(QWidget *parent) : QLineEdit(parent) { unsetCursor(); }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        if (!testAttribute(Qt::WA_SetCursor))
+            setCursor(Qt::IBeamCursor);
+        QLineEdit::enterEvent(event);
+    }
+};
+
 // The scroll area around the page of samples, with the line for the user's own sample text
 // above the page. The toolkit's scroll area brings the child that had the focus into view
 // whenever the focus moves on from it; the page is larger than the view, and would be
@@ -98,13 +115,13 @@ public:
         auto *layout = new QHBoxLayout(m_row);
         layout->setContentsMargins(6, 4, 6, 4);
         auto *label = new QLabel(QStringLiteral("Sample &text:"), m_row);
-        m_text = new QLineEdit(m_row);
+        m_text = new SampleLine(m_row);
         m_text->setObjectName(QStringLiteral("SampleText"));
         m_text->setAccessibleName(QStringLiteral("Sample text"));
         m_text->setAccessibleDescription(
             QStringLiteral("The waterfall shows this text; empty shows the font's own sample"));
         m_text->setPlaceholderText(QStringLiteral("Type your own text to see it at every size"));
-        m_text->setClearButtonEnabled(true);
+        // No clear button: its icon would load the toolkit's image format plugins at start.
         label->setBuddy(m_text);
         layout->addWidget(label);
         layout->addWidget(m_text, 1);

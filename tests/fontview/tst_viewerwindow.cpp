@@ -495,6 +495,10 @@ void TestViewerWindow::typedTextRedrawsTheWaterfall()
     QVERIFY(edit && edit->isVisible());
     QCOMPARE(edit->accessibleName(), QStringLiteral("Sample text"));
     QVERIFY(edit->text().isEmpty());
+    // The pointer over the line is the text pointer (set when it first comes there).
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), edit->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(edit, &enter);
+    QCOMPARE(edit->cursor().shape(), Qt::IBeamCursor);
     QWidget *page = window.findChild<QScrollArea *>("Samples")->widget();
     const QImage before = page->grab().toImage();
 
