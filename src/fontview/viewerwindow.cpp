@@ -132,11 +132,15 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
-    void resizeEvent(QResizeEvent *event) override
+    // The line stands right above the view of the page, as wide as the view: beside it the
+    // scroll bar, when there is one.
+    bool viewportEvent(QEvent *event) override
     {
-        QScrollArea::resizeEvent(event);
-        const QRect inside = contentsRect();
-        m_row->setGeometry(inside.left(), inside.top(), inside.width(), rowHeight());
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+            const QRect view = viewport()->geometry();
+            m_row->setGeometry(view.left(), view.top() - rowHeight(), view.width(), rowHeight());
+        }
+        return QScrollArea::viewportEvent(event);
     }
 
 private:
