@@ -24,7 +24,7 @@ struct Face
 const Face Faces[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "Привет", "Привет!"},
     {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "你好世界", "你好世界！"},
-    {"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", "مرحبا", "مرحبا بكم"},
+    {"/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf", "مرحبا", "مرحبا بكم"},
 };
 
 // The part of the page a window on a 1280-pixel-wide screen shows of each line.

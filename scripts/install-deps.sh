@@ -11,8 +11,9 @@ packages=(
     # Type 1 and OpenType copies of one family), and the bitmap fonts the viewer is tried on
     fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
     # faces of other scripts the viewer's samples are tried on: Chinese, Japanese and Korean
-    # (Noto CJK, Droid Sans Fallback) and Arabic (Noto Naskh Arabic in fonts-noto-core)
-    fonts-noto-cjk fonts-droid-fallback fonts-noto-core
+    # (Noto CJK, Droid Sans Fallback) and Arabic (Amiri). Not fonts-noto-core: its Noto Sans
+    # would become fontconfig's sans-serif in DejaVu Sans' place, which the tests rely on.
+    fonts-noto-cjk fonts-droid-fallback fonts-hosny-amiri
     # desktop check, PDF checks, fuzzing
     xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
     # the accessibility check: a session bus, the accessibility bus, gdbus to read it

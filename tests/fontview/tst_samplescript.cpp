@@ -48,8 +48,14 @@ const QString DroidSansFallback =
     QStringLiteral("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf");
 const QString NotoSansCjk =
     QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
-const QString NotoNaskhArabic =
-    QStringLiteral("/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf");
+const QString Amiri =
+    QStringLiteral("/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf");
+
+// The Arabic face the tests shape with, when it is installed; nothing otherwise.
+QString arabicFace()
+{
+    return QFile::exists(Amiri) ? Amiri : QString();
+}
 
 } // namespace
 
@@ -181,7 +187,7 @@ void TestSampleScript::facesDrawTheirOwnScript_data()
     QTest::newRow("DejaVu Sans") << fixtures::DejaVuSans << "Latin";
     QTest::newRow("Droid Sans Fallback") << DroidSansFallback << "Han";
     QTest::newRow("Noto Sans CJK") << NotoSansCjk << "Han";
-    QTest::newRow("Noto Naskh Arabic") << NotoNaskhArabic << "Arabic";
+    QTest::newRow("Amiri") << Amiri << "Arabic";
 }
 
 void TestSampleScript::facesDrawTheirOwnScript()
@@ -219,9 +225,10 @@ void TestSampleScript::facesDrawTheirOwnScript()
 
 void TestSampleScript::arabicIsJoinedRightToLeft()
 {
-    if (!QFile::exists(NotoNaskhArabic))
-        QSKIP("Noto Naskh Arabic is not installed (scripts/install-deps.sh installs it)");
-    const FontLoad load = loadFontFile(NotoNaskhArabic);
+    const QString file = arabicFace();
+    if (file.isEmpty())
+        QSKIP("No Arabic face is installed (scripts/install-deps.sh installs Amiri)");
+    const FontLoad load = loadFontFile(file);
     QVERIFY2(load.ok(), qPrintable(load.error()));
     FT_Face face = load.value()->face(0);
     const SampleSet samples = samplesForFace(*load.value(), 0);
@@ -229,13 +236,17 @@ void TestSampleScript::arabicIsJoinedRightToLeft()
     const QString word = samples.sentence.section(u' ', 1, 1); // حكيم: four joining letters
     QCOMPARE(word.size(), 4);
     std::vector<ShapedGlyph> glyphs = shapeText(face, {48, -1}, word);
-    QCOMPARE(glyphs.size(), size_t(4));
+    QVERIFY(glyphs.size() >= 2);
     // In logical order the letters go from right to left...
-    std::sort(glyphs.begin(), glyphs.end(),
-              [](const ShapedGlyph &a, const ShapedGlyph &b) { return a.cluster < b.cluster; });
-    for (size_t i = 1; i < glyphs.size(); ++i)
-        QVERIFY2(glyphs[i].x < glyphs[i - 1].x, qPrintable(QString::number(i)));
-    // ...and each is its joined form, not the isolated form the character map gives.
+    std::stable_sort(glyphs.begin(), glyphs.end(), [](const ShapedGlyph &a, const ShapedGlyph &b) {
+        return a.cluster < b.cluster;
+    });
+    for (size_t i = 1; i < glyphs.size(); ++i) {
+        if (glyphs[i].cluster != glyphs[i - 1].cluster)
+            QVERIFY2(glyphs[i].x < glyphs[i - 1].x, qPrintable(QString::number(i)));
+    }
+    // ...and each is a joined form (or a ligature), not the isolated form the character map
+    // gives.
     for (const ShapedGlyph &glyph : glyphs) {
         const FT_UInt isolated = FT_Get_Char_Index(face, word.at(glyph.cluster).unicode());
         QVERIFY(isolated != 0);
@@ -251,15 +262,16 @@ void TestSampleScript::arabicIsJoinedRightToLeft()
 
 void TestSampleScript::mixedDirectionsInVisualOrder()
 {
-    if (!QFile::exists(NotoNaskhArabic))
-        QSKIP("Noto Naskh Arabic is not installed (scripts/install-deps.sh installs it)");
-    const FontLoad load = loadFontFile(NotoNaskhArabic);
+    const QString file = arabicFace();
+    if (file.isEmpty())
+        QSKIP("No Arabic face is installed (scripts/install-deps.sh installs Amiri)");
+    const FontLoad load = loadFontFile(file);
     QVERIFY(load.ok());
     FT_Face face = load.value()->face(0);
     // Digits inside Arabic text read left to right, the letters around them right to left.
     const QString text = QStringLiteral("\u0643\u062A\u0627\u0628 123");
     std::vector<ShapedGlyph> glyphs = shapeText(face, {32, -1}, text);
-    QVERIFY(glyphs.size() >= 6);
+    QVERIFY(glyphs.size() >= 5);
     qint64 previous = -1;
     for (const ShapedGlyph &glyph : glyphs) {
         QVERIFY(glyph.x >= previous); // laid out left to right, in visual order
