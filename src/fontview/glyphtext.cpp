@@ -9,7 +9,6 @@
 #include <hb.h>
 #include <unicode/ubidi.h>
 
-
 #include <algorithm>
 #include <cmath>
 #include <map>
