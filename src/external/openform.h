@@ -13,6 +13,7 @@
 
 namespace gv {
 
+class CodePage;
 class ProgramStarter;
 class UiServices;
 
@@ -54,6 +55,13 @@ using ViewFunction = std::function<void(const ViewRequest &)>;
 
 // Viewing through viewit with this starter; does nothing without one.
 ViewFunction viewitWith(ProgramStarter *starter, UiServices &ui);
+
+// The settings file's value for a folder: the folder itself where the code page holds its
+// name, else a file URL of its name's bytes ("file:///home/anna/%D0%A8..."), which comes
+// back byte for byte. The folder a stored value names: values in the plain form (every
+// file before the URL form too) are read through the code page.
+QString storedFolderValue(const QString &folder, const CodePage &page);
+QString folderFromStoredValue(QByteArrayView stored, const CodePage &page);
 
 // The External Fonts window's behaviour without widgets: its lists, its handlers and its
 // load and unload steps. The window turns widget events into the handler calls below and

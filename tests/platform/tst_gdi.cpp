@@ -253,6 +253,8 @@ private slots:
     void largeGlyphsDrawAsTheToolkitDraws();
     void textIsDecodedFromTheCodePage_data();
     void textIsDecodedFromTheCodePage();
+    void textInTheUsersCodePageIsDrawn_data();
+    void textInTheUsersCodePageIsDrawn();
     void longLineDrawsOnlyWhatIsSeen();
     void wildCoordinatesAndSpacingAreSafe();
     void surfaceKeepsDrawingOnResize();
@@ -903,6 +905,77 @@ void TestGdi::textIsDecodedFromTheCodePage()
     SelectObject(surface, 0);
     const QImage expected = referenceDrawing(surface.size(), font.face->face.file, font.pixelSize,
                                              5, 5 + font.ascent, text);
+    DeleteObject(handle);
+    QVERIFY(!isBlank(expected));
+    QCOMPARE(surface.image(), expected);
+}
+
+// Under another language's code page the same calls draw that language's letters: each
+// character, one or two bytes, is one glyph on a whole-pixel advance, with the extra
+// spacing after each.
+void TestGdi::textInTheUsersCodePageIsDrawn_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("extra");
+
+    QTest::newRow("1251 Cyrillic") << 1251 << QByteArray("DejaVu Sans") << QStringLiteral(u"Привет мир") << 0;
+    QTest::newRow("1251 Cyrillic, spaced") << 1251 << QByteArray("DejaVu Sans") << QStringLiteral(u"Привет") << 3;
+    QTest::newRow("1253 Greek") << 1253 << QByteArray("DejaVu Sans") << QStringLiteral(u"Καλημέρα κόσμε") << 0;
+    QTest::newRow("1250 Polish") << 1250 << QByteArray("DejaVu Sans") << QStringLiteral(u"Zażółć gęślą") << 0;
+    QTest::newRow("932 Japanese") << 932 << QByteArray("Noto Sans CJK JP") << QStringLiteral(u"日本語のテキストｱ") << 0;
+    QTest::newRow("932 Japanese, spaced") << 932 << QByteArray("Noto Sans CJK JP") << QStringLiteral(u"日本a語") << 2;
+    QTest::newRow("936 Chinese") << 936 << QByteArray("Noto Sans CJK SC") << QStringLiteral(u"中文字体") << 0;
+    QTest::newRow("949 Korean") << 949 << QByteArray("Noto Sans CJK KR") << QStringLiteral(u"한국어 글꼴") << 0;
+}
+
+void TestGdi::textInTheUsersCodePageIsDrawn()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, face);
+    QFETCH(QString, text);
+    QFETCH(int, extra);
+    if (!fontmapper::families().contains(QString::fromLatin1(face)))
+        QSKIP("the face is not installed");
+    const std::optional<CodePage> page = CodePage::load(codePage);
+    QVERIFY(page);
+    const ScopedCodePage scope(*page);
+
+    const QByteArray bytes = page->encode(text);
+    QVERIFY(!bytes.contains('?'));
+    DrawingSurface surface(QSize(600, 60));
+    const HFONT handle = CreateFontIndirectA(request(face, 30));
+    const FontObject &font = *fontForHandle(handle);
+    QCOMPARE(font.family(), QString::fromLatin1(face));
+    SelectObject(surface, handle);
+    SetTextCharacterExtra(surface, extra);
+    QVERIFY(TextOutA(surface, 5, 5, bytes.constData(), int(bytes.size())));
+    SelectObject(surface, 0);
+
+    // The face has every letter: none is drawn as '?' or as the missing glyph.
+    QRawFont raw = font.rawFont();
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    QCOMPARE(glyphs.size(), text.size());
+    const quint32 question = raw.glyphIndexesForString(QStringLiteral("?")).value(0);
+    for (const quint32 glyph : glyphs)
+        QVERIFY(glyph != 0 && glyph != question);
+
+    QImage expected(surface.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QList<QPointF> positions;
+    double pen = 5;
+    for (const QPointF &advance : raw.advancesForGlyphIndexes(glyphs)) {
+        positions.append(QPointF(pen, 5 + font.ascent));
+        pen += std::lround(advance.x()) + extra;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    QPainter painter(&expected);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.end();
     DeleteObject(handle);
     QVERIFY(!isBlank(expected));
     QCOMPARE(surface.image(), expected);

@@ -39,8 +39,8 @@ using HFONT = std::uint32_t;
 // Largest cell height or average width, in pixels, that a display font may have.
 inline constexpr std::int32_t MaxFontPixels = 16384;
 
-// A face at one pixel size, with the glyph and advance of every byte of the code page as
-// they are first needed. Shared by the fonts of that face and size.
+// A face at one pixel size, with the glyph and advance of every character of the code page
+// as they are first needed. Shared by the fonts of that face and size.
 struct SizedFace;
 
 // A real font: one face of one file at one pixel size, as CreateFontIndirectA made it.
@@ -68,20 +68,21 @@ struct FontObject
     int cellHeight() const { return ascent + descent; }
     const QString &family() const { return face->family; }
     const QRawFont &rawFont() const;
-    // The glyph and the advance (whole pixels, scaling and emboldening included) of a byte of
-    // the 8-bit code page.
-    quint32 glyph(unsigned char byte) const;
-    // The rows the glyph of a byte covers, top and bottom, from the baseline down (the top
-    // is negative above it), unscaled and unslanted: neither changes them.
-    std::pair<double, double> inkRows(unsigned char byte) const;
-    int advance(unsigned char byte) const
+    // The glyph and the advance (whole pixels, scaling and emboldening included) of a
+    // character of the 8-bit code page: a byte, or lead byte x 256 + trail byte (see
+    // CodePage::characterAt).
+    quint32 glyph(quint32 code) const;
+    // The rows the glyph of a character covers, top and bottom, from the baseline down (the
+    // top is negative above it), unscaled and unslanted: neither changes them.
+    std::pair<double, double> inkRows(quint32 code) const;
+    int advance(quint32 code) const
     {
-        const int known = m_advances[byte];
-        return known >= 0 ? known : measure(byte);
+        const int known = code < m_advances.size() ? m_advances[code] : -1;
+        return known >= 0 ? known : measure(code);
     }
 
 private:
-    int measure(unsigned char byte) const;
+    int measure(quint32 code) const;
 
     mutable std::array<int, 256> m_advances = filledWith(-1);
 

@@ -349,11 +349,10 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     // emboldening add, its underline and its strikeout.
     double top = baseline;
     double bottom = baseline;
-    line->end = layOutLine(font, x, text, count, surface.m_charExtra, -reach,
-                           bounds.width() + reach, [&](qsizetype i, double pen) {
-                               const auto byte = static_cast<unsigned char>(text[i]);
-                               line->glyphs.emplace_back(font.glyph(byte), pen);
-                               const auto [inkTop, inkBottom] = font.inkRows(byte);
+    line->end = layOutLine(font, ansiCodePage(), x, text, count, surface.m_charExtra, -reach,
+                           bounds.width() + reach, [&](quint32 code, double pen) {
+                               line->glyphs.emplace_back(font.glyph(code), pen);
+                               const auto [inkTop, inkBottom] = font.inkRows(code);
                                top = std::min(top, baseline + inkTop);
                                bottom = std::max(bottom, baseline + inkBottom);
                            });

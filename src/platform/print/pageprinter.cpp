@@ -93,8 +93,8 @@ LOGFONT printerRequest(const QString &name, double points, bool bold, bool under
     lf.lfItalic = italic ? 1 : 0;
     lf.lfUnderline = underline ? 1 : 0;
     lf.lfCharSet = 1;
-    const QByteArray face = toAnsi(name);
-    std::copy_n(face.constData(), std::min<qsizetype>(face.size(), lf.lfFaceName.size() - 1),
+    const QByteArray face = ansiCodePage().encode(name);
+    std::copy_n(face.constData(), ansiCodePage().wholeCharacters(face, lf.lfFaceName.size() - 1),
                 lf.lfFaceName.begin());
     return lf;
 }
@@ -162,7 +162,7 @@ Err PagePrinter::printLine(const QString &text)
     // Printed text goes through the 8-bit code page like every text the program draws, so
     // the page shows what the screen and a sample file hold.
     m_lines.push_back(
-        {m_page, QPointF(x, y + font->ascent * scale), std::move(font), scale, toAnsi(text)});
+        {m_page, QPointF(x, y + font->ascent * scale), std::move(font), scale, ansiCodePage().encode(text)});
     m_begun = true;
     ++m_linesOnPage;
     m_currentX = 0;
@@ -233,9 +233,10 @@ Err PagePrinter::paint()
             const double right = (pageWidth - line.baseline.x()) / line.scale + reach;
             QList<quint32> glyphs;
             QList<QPointF> positions;
-            const double end = layOutLine(font, 0, line.text.constData(), line.text.size(), 0,
-                                          -reach, right, [&](qsizetype i, double pen) {
-                                              glyphs.append(font.glyph(uchar(line.text[i])));
+            const double end = layOutLine(font, ansiCodePage(), 0, line.text.constData(),
+                                          line.text.size(), 0, -reach, right,
+                                          [&](quint32 code, double pen) {
+                                              glyphs.append(font.glyph(code));
                                               positions.append(QPointF(pen, 0));
                                           });
             if (!glyphs.isEmpty()) {
