@@ -31,9 +31,9 @@ QString startFolder(const OpenformConfig &config)
                                         : config.startFolder;
 }
 
-// A folder that the code page cannot hold is stored as a file URL of its name's bytes:
-// ASCII, so it comes back byte for byte. A folder stored plainly is an absolute path and
-// never starts so; such values are read by the code page as before.
+// A folder whose name the code page cannot hold is stored as "file://" and its name's bytes,
+// so that it comes back byte for byte. A folder stored plainly is an absolute path and never
+// starts so; such values are read through the code page as before.
 const QByteArray FolderUrlStart = "file://";
 
 bool isHexDigit(char c)
@@ -52,17 +52,22 @@ QString storedFolderValue(const QString &folder, const CodePage &page)
 {
     if (folder.isEmpty() || page.decode(page.encode(folder)) == folder)
         return folder;
+    // Every byte of a single-byte code page survives the settings file, so the name's bytes
+    // are kept as they are (the 99 bytes that come back hold most of a name); a double-byte
+    // page could pair them up, so there they are %XX-escaped, as are the control bytes and
+    // '%' itself.
+    const bool escapeHigh = page.isDoubleByte();
     QByteArray stored = FolderUrlStart;
     for (const char c : encodeFileName(folder)) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte <= ' ' || byte >= 0x7F || c == '%' || c == '#' || c == '?') {
+        if (byte < ' ' || byte == 0x7F || c == '%' || (byte >= 0x80 && escapeHigh)) {
             stored += '%';
             stored += QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
         } else {
             stored += c;
         }
     }
-    return QString::fromLatin1(stored);
+    return page.decode(stored);
 }
 
 QString folderFromStoredValue(QByteArrayView stored, const CodePage &page)

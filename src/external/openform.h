@@ -57,9 +57,10 @@ using ViewFunction = std::function<void(const ViewRequest &)>;
 ViewFunction viewitWith(ProgramStarter *starter, UiServices &ui);
 
 // The settings file's value for a folder: the folder itself where the code page holds its
-// name, else a file URL of its name's bytes ("file:///home/anna/%D0%A8..."), which comes
-// back byte for byte. The folder a stored value names: values in the plain form (every
-// file before the URL form too) are read through the code page.
+// name, else "file://" and the bytes of its name ("file:///home/anna/" and the UTF-8 bytes of
+// "Шрифты"; %XX-escaped under a double-byte code page, and the control bytes and '%'
+// always), which come back byte for byte. The folder a stored value names: values in the
+// plain form (every file written before this form too) are read through the code page.
 QString storedFolderValue(const QString &folder, const CodePage &page);
 QString folderFromStoredValue(QByteArrayView stored, const CodePage &page);
 

@@ -609,6 +609,7 @@ void TestOpenform::folderNamesComeBackWhole_data()
     QTest::newRow("Cyrillic under 1251") << 1251 << QStringLiteral(u"Шрифты") << true;
     QTest::newRow("Greek under 1251") << 1251 << QStringLiteral(u"Γραμματοσειρές") << false;
     QTest::newRow("Japanese under 932") << 932 << QStringLiteral(u"フォント") << true;
+    QTest::newRow("Korean under 932") << 932 << QStringLiteral(u"글꼴") << false;
     QTest::newRow("Latin-1 and % under 1252") << 1252 << QStringLiteral(u"Café 100%") << true;
     QTest::newRow("spaces and # beside Cyrillic")
         << 1252 << QStringLiteral(u" мои #шрифты? ") << false;
@@ -635,12 +636,14 @@ void TestOpenform::folderNamesComeBackWhole()
         f.form.buttonClick(Openform::CloseButton);
     }
     const QByteArray settings = test::fileBytes(tree.settings);
-    const QByteArray value = settings.mid(settings.indexOf("Dir=") + 4).trimmed();
+    QByteArray value = settings.mid(settings.indexOf("Dir=") + 4).trimmed();
+    if (value.startsWith('"') && value.endsWith('"')) // blanks at an end are kept in quotes
+        value = value.sliced(1, value.size() - 2);
     if (plain) {
         QCOMPARE(value, page->encode(folder));
     } else {
         QVERIFY(value.startsWith("file:///"));
-        QVERIFY(!value.contains('?'));
+        QVERIFY(!value.contains('?') || name.contains(u'?'));
     }
 
     Form again(state, tree);
@@ -659,8 +662,10 @@ void TestOpenform::storedFolderForms_data()
     QTest::newRow("plain with escapes is not unescaped")
         << QByteArray("/srv/a%41b") << "/srv/a%41b";
     QTest::newRow("plain 1252 byte") << QByteArray("/srv/caf\xe9") << QStringLiteral(u"/srv/café");
-    QTest::newRow("URL of UTF-8 bytes")
+    QTest::newRow("escaped UTF-8 bytes")
         << QByteArray("file:///srv/%D0%A8%20x%25") << QStringLiteral(u"/srv/Ш x%");
+    QTest::newRow("UTF-8 bytes as they are")
+        << QByteArray("file:///srv/\xd0\xa8 x%25") << QStringLiteral(u"/srv/Ш x%");
     QTest::newRow("URL cut inside an escape loses that escape")
         << QByteArray("file:///srv/ab%D") << QStringLiteral(u"/srv/ab");
     QTest::newRow("not a URL of an absolute path") << QByteArray("file://x") << "file://x";
