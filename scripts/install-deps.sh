@@ -6,10 +6,13 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    libfreetype-dev libfontconfig-dev libicu-dev libbenchmark-dev
+    libfreetype-dev libfontconfig-dev libicu-dev libharfbuzz-dev libbenchmark-dev
     # fonts the tests draw with (dejavu-extra: the Light and Condensed families; urw-base35:
     # Type 1 and OpenType copies of one family), and the bitmap fonts the viewer is tried on
     fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
+    # text in other languages' code pages: Arabic, Hebrew and Thai faces, and Japanese,
+    # Chinese and Korean ones
+    fonts-noto-core fonts-noto-cjk
     # desktop check, PDF checks, fuzzing
     xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
     # the accessibility check: a session bus, the accessibility bus, gdbus to read it

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/twips.h"
+#include "platform/gdi/shaping.h"
 #include "platform/gdi/text.h"
 
 #include <QFont>
@@ -161,8 +162,8 @@ Err PagePrinter::printLine(const QString &text)
 
     // Printed text goes through the 8-bit code page like every text the program draws, so
     // the page shows what the screen and a sample file hold.
-    m_lines.push_back(
-        {m_page, QPointF(x, y + font->ascent * scale), std::move(font), scale, ansiCodePage().encode(text)});
+    m_lines.push_back({m_page, QPointF(x, y + font->ascent * scale), std::move(font), scale,
+                       ansiCodePage().encode(text)});
     m_begun = true;
     ++m_linesOnPage;
     m_currentX = 0;
@@ -233,12 +234,26 @@ Err PagePrinter::paint()
             const double right = (pageWidth - line.baseline.x()) / line.scale + reach;
             QList<quint32> glyphs;
             QList<QPointF> positions;
-            const double end = layOutLine(font, ansiCodePage(), 0, line.text.constData(),
-                                          line.text.size(), 0, -reach, right,
-                                          [&](quint32 code, double pen) {
-                                              glyphs.append(font.glyph(code));
-                                              positions.append(QPointF(pen, 0));
-                                          });
+            // Arabic, Hebrew and Thai are shaped and put in reading order, as on the screen.
+            const CodePage &page = ansiCodePage();
+            const QString decoded = shapesText(page) ? page.decode(line.text) : QString();
+            double end = 0;
+            if (needsShaping(decoded)) {
+                std::vector<PlacedGlyph> placed;
+                end = shapeLine(font, decoded, line.text, 0, 0, placed);
+                for (const PlacedGlyph &g : placed) {
+                    if (g.x >= -reach && g.x <= right) {
+                        glyphs.append(g.glyph);
+                        positions.append(QPointF(g.x, -g.rise));
+                    }
+                }
+            } else {
+                end = layOutLine(font, page, 0, line.text.constData(), line.text.size(), 0, -reach,
+                                 right, [&](quint32 code, double pen) {
+                                     glyphs.append(font.glyph(code));
+                                     positions.append(QPointF(pen, 0));
+                                 });
+            }
             if (!glyphs.isEmpty()) {
                 QGlyphRun run;
                 run.setRawFont(raw);
