@@ -334,26 +334,29 @@ bool CodePage::isLeadByte(unsigned char byte) const
     return m_tables && m_tables->lead[byte];
 }
 
-QByteArray CodePage::encode(QStringView text) const
+namespace {
+
+// The bytes of text in a code page's tables, after `lead` bytes left for the caller. One
+// pass into a buffer made once: sample texts can be megabytes long.
+QByteArray encodeWith(const CodePage::Tables &tables, QStringView text, qsizetype lead)
 {
-    if (!m_tables)
-        return toAnsi(text);
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    // A code unit takes at most two bytes; only a character written as its parts takes more.
+    const qsizetype perUnit = tables.doubleByte ? 2 : 1;
+    QByteArray bytes(lead + text.size() * perUnit, Qt::Uninitialized);
+    qsizetype at = lead;
     const auto put = [&](char32_t c) {
-        const quint16 code = c <= 0xFFFF ? m_tables->fromUnicode[c] : 0;
+        const quint16 code = c <= 0xFFFF ? tables.fromUnicode[c] : 0;
+        if (code == 0 && c != 0)
+            return false;
         if (code > 0xFF)
-            bytes.append(static_cast<char>(code >> 8));
-        if (code != 0 || c == 0) {
-            bytes.append(static_cast<char>(code & 0xFF));
-            return true;
-        }
-        return false;
+            bytes[at++] = static_cast<char>(code >> 8);
+        bytes[at++] = static_cast<char>(code & 0xFF);
+        return true;
     };
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar unit = text[i];
         if (unit.unicode() < 0x80) {
-            bytes.append(static_cast<char>(unit.unicode()));
+            bytes[at++] = static_cast<char>(unit.unicode());
             continue;
         }
         char32_t c = unit.unicode();
@@ -364,23 +367,37 @@ QByteArray CodePage::encode(QStringView text) const
         // Pages that write accents apart from their letters (Hebrew points, Vietnamese
         // tones) take a composed character as its parts.
         const QString parts = QChar::decomposition(c);
-        const qsizetype before = bytes.size();
+        const qsizetype before = at;
         bool whole = !parts.isEmpty() && QChar::decompositionTag(c) == QChar::Canonical;
+        if (whole)
+            bytes.resize(bytes.size() + parts.size() * 2);
         for (qsizetype p = 0; whole && p < parts.size(); ++p)
             whole = put(parts[p].unicode());
         if (!whole) {
-            bytes.truncate(before);
-            bytes.append('?');
+            at = before;
+            bytes[at++] = '?';
         }
     }
+    bytes.truncate(at);
     return bytes;
+}
+
+} // namespace
+
+QByteArray CodePage::encode(QStringView text) const
+{
+    if (!m_tables)
+        return toAnsi(text);
+    return encodeWith(*m_tables, text, 0);
 }
 
 QByteArray CodePage::encodeAfterSpace(QStringView text) const
 {
     if (!m_tables)
         return toAnsiAfterSpace(text);
-    return ' ' + encode(text);
+    QByteArray bytes = encodeWith(*m_tables, text, 1);
+    bytes[0] = ' ';
+    return bytes;
 }
 
 QString CodePage::decode(QByteArrayView bytes) const

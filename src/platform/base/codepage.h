@@ -90,8 +90,9 @@ public:
         return a.m_number == b.m_number;
     }
 
+    struct Tables; // the tables of a page other than 1252
+
 private:
-    struct Tables;
     explicit CodePage(int number, std::shared_ptr<const Tables> tables);
 
     int m_number = 1252;
