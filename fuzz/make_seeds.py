@@ -507,6 +507,9 @@ def sfnt_variants(font, prefix):
     out[prefix + "-name-count-huge"] = with_table_bytes(font, b"name", 2, u16(0xFFFF))
     out[prefix + "-units-per-em-zero"] = with_table_bytes(font, b"head", 18, u16(0))
     out[prefix + "-units-per-em-huge"] = with_table_bytes(font, b"head", 18, u16(0xFFFF))
+    # Outlines drawn for an em of 1000 units on an em of 16: glyphs 44 ems tall, beyond what
+    # a font rewritten to an em of 2048 can hold.
+    out[prefix + "-units-per-em-16"] = with_table_bytes(font, b"head", 18, u16(16))
     out[prefix + "-num-glyphs-huge"] = with_table_bytes(font, b"maxp", 4, u16(0xFFFF))
     out[prefix + "-hmetrics-huge"] = with_table_bytes(font, b"hhea", 34, u16(0xFFFF))
     return out

@@ -119,12 +119,14 @@ Result<bool> cellAsSwitch(const Cell &cell)
 
 Err printCollection(const SampleTable &table, PrintDialog &dialog, Printer &printer, UiServices &ui)
 {
+    // The events let run while printing may change the table itself.
+    const SampleTable collection = table;
     dialog.cancelError = true;
     dialog.flags = PrintCommandFlags;
     if (const Err err = dialog.showPrinter(); failed(err))
         return err;
 
-    const Err err = printDocument(table, printer, ui);
+    const Err err = printDocument(collection, printer, ui);
     if (failed(err))
         printer.killDoc();
     return err;

@@ -25,11 +25,12 @@ inline constexpr double CaptionFontSize = 12;
 // Prints the collection as one document: shows the print dialog, moves the origin half an
 // inch in, prints a line with one space, then for each sample up to the first free row its
 // text in its own face, size and style, a caption "Face (size)" with the size as typed, and
-// an empty line, and ends the document. Events are let run before each sample line, and
-// every cell is read from the table when it is used, so what handlers change meanwhile is
-// printed. Returns Err::None when the document was ended, else the error that ended the command
-// (Cancel when the dialog was cancelled); nothing is shown. A failure after the dialog
-// abandons the document begun, with no EndDoc.
+// an empty line, and ends the document. Events are let run before each sample line; the
+// document is printed from a copy of the table taken when the command starts, so that an
+// Open, a Clear All or an edit run meanwhile neither changes nor cuts short the document
+// being laid out. Returns Err::None when the document was ended, else the error that ended
+// the command (Cancel when the dialog was cancelled); nothing is shown. A failure after the
+// dialog abandons the document begun, with no EndDoc.
 Err printCollection(const SampleTable &table, PrintDialog &dialog, Printer &printer,
                     UiServices &ui);
 

@@ -51,7 +51,9 @@ Err SampleFileCommands::saveAs()
     m_dialog.fileName = withDefaultExtension(m_dialog.fileName);
     const QString target = m_dialog.fileName;
 
-    if (fs::canOpenForReading(target)) {
+    // Whether a file is there decides, not whether it can be read: a write-only file is
+    // replaced only when the user agrees.
+    if (fs::isTakenByAFile(target)) {
         const MsgAnswer answer =
             m_ui.messageBox(OverwritePrompt, MsgStyle::OkCancelExclamation, OverwriteTitle);
         if (answer != MsgAnswer::Ok)

@@ -57,10 +57,12 @@ void FolderList::refresh()
     }
     m_currentEntry = static_cast<int>(m_entries.size()) - 1;
 
-    // Hidden folders are listed: the user's own fonts live in ~/.fonts and ~/.local.
+    // A name beginning with "." is this system's hidden attribute: such folders stay out of
+    // the list, as hidden ones do on Windows, though a path leading into one (a folder kept
+    // from an earlier run) still opens it and shows the way down to it.
     QStringList subfolders;
     for (const FolderItem &item : readFolder(m_path)) {
-        if (item.folder)
+        if (item.folder && !item.name.startsWith(u'.'))
             subfolders.append(item.name);
     }
     sortNames(subfolders);

@@ -8,7 +8,8 @@
 namespace gv {
 
 // The folder list of the External Fonts window without its widget: one current folder,
-// shown as the path from the root opened down to it, then its subfolders.
+// shown as the path from the root opened down to it, then its subfolders that are not
+// hidden (a name beginning with ".").
 class FolderList : public QObject
 {
     Q_OBJECT

@@ -11,7 +11,6 @@
 #include "fontview/viewerwindow.h"
 #include "platform/desktop/programicon.h"
 #include "platform/desktop/programstarter.h"
-#include "platform/desktop/sessionbus.h"
 #include "platform/gdi/fontmapper.h"
 
 #include <QApplication>
@@ -47,8 +46,6 @@ int main(int argc, char **argv)
     int qtArgc = 1;
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
     QApplication app(qtArgc, qtArgv);
-    // Connected while the page of samples is measured, before the first widget with a text.
-    const std::future<void> bus = gv::connectSessionBusAhead();
     QApplication::setApplicationName(QStringLiteral("fontview"));
     QApplication::setApplicationDisplayName(QStringLiteral("Font Viewer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("fontview"));

@@ -748,7 +748,7 @@ void MainWindow::mnuSaveasClick()
 
 void MainWindow::mnuPrintClick()
 {
-    // Failures end the command silently, Cancel included: there is nothing to report.
+    // Reports what it must itself (a PDF file not written); other ends are silent.
     m_printing->print(m_sampleTable, m_ui);
 }
 

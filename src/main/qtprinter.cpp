@@ -5,13 +5,16 @@
 #include "platform/desktop/uiservices.h"
 #include "platform/print/pdfcheck.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -50,18 +53,24 @@ public:
             stop(false);
             return {};
         }
-        m_thread = std::thread([this] {
-            QByteArray chunk(64 * 1024, Qt::Uninitialized);
-            for (;;) {
-                const ssize_t n = ::read(m_read, chunk.data(), size_t(chunk.size()));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n <= 0 || m_abandoned.load())
-                    break;
-                // After a failure the rest is still drained, so the engine never waits.
-                m_file.write(QByteArrayView(chunk.constData(), n));
-            }
-        });
+        try {
+            m_thread = std::thread([this] {
+                QByteArray chunk(64 * 1024, Qt::Uninitialized);
+                for (;;) {
+                    const ssize_t n = ::read(m_read, chunk.data(), size_t(chunk.size()));
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0 || m_abandoned.load())
+                        break;
+                    // After a failure the rest is still drained, so the engine never waits.
+                    m_file.write(QByteArrayView(chunk.constData(), n));
+                }
+            });
+        } catch (const std::system_error &) {
+            // No thread to be had: the engine writes the temporary file itself.
+            stop(false);
+            return {};
+        }
         return name;
     }
 
@@ -99,6 +108,7 @@ QtPrinter::~QtPrinter() = default;
 
 Err QtPrinter::beginOutput()
 {
+    m_pdfFailure.reset();
     if (!m_printer.printsToPdf())
         return Err::None;
 
@@ -109,6 +119,7 @@ Err QtPrinter::beginOutput()
     // The finished file gets the permissions of the file it replaces, or those the umask
     // gives a new file.
     if (const Err err = m_pdf.open(m_target); failed(err)) {
+        m_pdfFailure = PdfFailure{m_target, err};
         m_target.clear();
         return err;
     }
@@ -124,28 +135,32 @@ Err QtPrinter::finishOutput(bool painted)
     if (m_target.isEmpty())
         return painted ? Err::None : Err::PrinterError;
 
-    m_printer.setOutputFileName(m_target);
-    m_target.clear();
+    const QString target = std::exchange(m_target, QString());
+    m_printer.setOutputFileName(target);
     m_pump->stop(painted);
     m_pump.reset();
-    if (!painted) {
+    const auto fail = [&](Err err) {
         m_pdf.abandon();
-        return Err::PrinterError;
-    }
+        m_pdfFailure = PdfFailure{target, err};
+        return err;
+    };
+    if (!painted)
+        return fail(Err::PrinterError);
     // The engine reports success even when writes failed: the document must hold together
     // before it takes the old file's place (a failed write of the pump fails the commit).
-    if (const Err err = m_pdf.error(); failed(err)) {
-        m_pdf.abandon();
-        return err;
-    }
+    if (const Err err = m_pdf.error(); failed(err))
+        return fail(err);
     const Result<QByteArray, fs::ReadError> written =
         fs::readFile(m_pdf.temporaryPath(), MaxPdfBytes);
     if (!written || !pdfIsWhole(*written)) {
-        m_pdf.abandon();
         const Err err = written.error().error;
-        return err == Err::OutOfMemory || err == Err::None ? Err::DeviceIO : err;
+        return fail(err == Err::OutOfMemory || err == Err::None ? Err::DeviceIO : err);
     }
-    return m_pdf.commit();
+    if (const Err err = m_pdf.commit(); failed(err)) {
+        m_pdfFailure = PdfFailure{target, err};
+        return err;
+    }
+    return Err::None;
 }
 
 QtPrintDialog::QtPrintDialog(PrinterDevice &printer, QWidget *parent)
@@ -168,6 +183,13 @@ DesktopPrinting::~DesktopPrinting() = default;
 
 Err DesktopPrinting::print(const SampleTable &table, UiServices &ui)
 {
+    if (m_running) {
+        ui.beep();
+        return Err::Cancel;
+    }
+    m_running = true;
+    const auto done = qScopeGuard([this] { m_running = false; });
+
     // Made when first asked for: the print support is loaded, and the system's printers
     // found, only by the first print.
     if (!m_printer) {
@@ -181,7 +203,16 @@ Err DesktopPrinting::print(const SampleTable &table, UiServices &ui)
     }
     QtPrintDialog dialog(*m_printer, m_dialogParent);
     QtPrinter printerObject(*m_printer);
-    return printCollection(table, dialog, printerObject, ui);
+    const Err err = printCollection(table, dialog, printerObject, ui);
+    // Anything else that ends the command silently would leave the user believing the file
+    // was written.
+    if (const std::optional<QtPrinter::PdfFailure> &failure = printerObject.pdfFailure()) {
+        ui.messageBox(
+            QStringLiteral("The PDF file %1 could not be written: %2.")
+                .arg(QDir::toNativeSeparators(failure->file), standardErrorText(failure->error)),
+            MsgStyle::OkExclamation, AppTitle);
+    }
+    return err;
 }
 
 } // namespace gv

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -28,6 +29,16 @@ public:
     explicit QtPrinter(PrinterDevice &printer);
     ~QtPrinter() override;
 
+    // A PDF file that could not be written, and why.
+    struct PdfFailure
+    {
+        QString file;
+        Err error = Err::None;
+    };
+    // The last document's PDF file when it could not be written; empty after a document
+    // written whole, one for a real printer, or one never begun.
+    const std::optional<PdfFailure> &pdfFailure() const { return m_pdfFailure; }
+
 protected:
     Err beginOutput() override;
     Err finishOutput(bool painted) override;
@@ -39,6 +50,7 @@ private:
     QString m_target;      // the PDF file the user chose; empty for a real printer
     fs::PendingFile m_pdf; // where the PDF is written meanwhile
     std::unique_ptr<PdfPump> m_pump;
+    std::optional<PdfFailure> m_pdfFailure;
 };
 
 // The print dialog over QPrintDialog. The dialog configures the printer that the printer
@@ -69,8 +81,11 @@ public:
     ~DesktopPrinting();
 
     // Runs the print command on the table: Err::None when the document was handed over, else the
-    // error that ended it, which is shown to no one. A print module that cannot be loaded is
-    // reported in a message box.
+    // error that ended it. A print module that cannot be loaded, and a PDF file that could not
+    // be written, are reported in a message box (naming the file and the reason); the other
+    // ends, Cancel among them, are shown to no one. A print asked for while one runs (from
+    // the events let run meanwhile) is refused with a beep and ends as Err::Cancel: the
+    // printer stays as the running one set it up.
     Err print(const SampleTable &table, UiServices &ui);
 
 private:
@@ -78,6 +93,7 @@ private:
     QString m_moduleFolder;
     QLibrary m_module; // before the device: it outlives it
     std::unique_ptr<PrinterDevice> m_printer;
+    bool m_running = false;
 };
 
 } // namespace gv

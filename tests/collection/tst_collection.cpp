@@ -176,6 +176,8 @@ private slots:
     void previewSetsHeightAndRangeBeforeDrawing();
     void previewDrawsEachRowInItsOwnFont();
     void previewStopsAtTheFirstFontThatFails();
+    void previewDrawsTheRowsBelowAVeryLargeSample_data();
+    void previewDrawsTheRowsBelowAVeryLargeSample();
     void sampleFileFaceNamesDrawTheirFamily_data();
     void sampleFileFaceNamesDrawTheirFamily();
     void previewStartsEveryLineWithASpace();
@@ -741,6 +743,40 @@ void TestCollection::previewStopsAtTheFirstFontThatFails()
     QCOMPARE(page.scrollMax, 4);
     QCOMPARE(CurrentFont(), HFONT(0));
     QCOMPARE(liveFontCount(), 0);
+}
+
+void TestCollection::previewDrawsTheRowsBelowAVeryLargeSample_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<QString>("bold");
+    QTest::newRow("9000") << "9000"
+                          << "0";
+    QTest::newRow("10000") << "10000"
+                           << "0";
+    QTest::newRow("10000 bold") << "10000"
+                                << "1";
+    QTest::newRow("largest") << "19660"
+                             << "0";
+}
+
+void TestCollection::previewDrawsTheRowsBelowAVeryLargeSample()
+{
+    QFETCH(QString, size);
+    QFETCH(QString, bold);
+    SampleTable table;
+    for (int r = 0; r < 5; ++r)
+        table.setRow(r, textRow("DejaVu Sans", "12", "0", "0", "0", "0", "Below"));
+    table.setRow(1, textRow("DejaVu Sans", size, bold, "1", "0", "0", "Huge"));
+    FakePage page;
+    QCOMPARE(preview(table, "0", "0", 15.0f, page), 5);
+    const QImage &image = page.surface().image();
+    // The large letters begin far below the page; every later row is drawn as it would be
+    // alone.
+    for (int k = 2; k < 5; ++k) {
+        const QImage alone = drawnAlone(table.row(k), "0", 0, QSize(600, 50));
+        QCOMPARE(image.copy(0, sampleLineY(k), 600, 49), alone.copy(0, 1, 600, 49));
+        QVERIFY(!inkBounds(alone).isNull());
+    }
 }
 
 void TestCollection::sampleFileFaceNamesDrawTheirFamily_data()

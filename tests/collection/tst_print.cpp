@@ -29,7 +29,7 @@ private slots:
     void printerFailureEndsTheCommandSilently_data();
     void printerFailureEndsTheCommandSilently();
     void cancelPrintsNothingAndShowsNothing();
-    void cellsAreReadWhenUsed();
+    void changesWhilePrintingLeaveTheDocumentAsItBegan();
 };
 
 namespace {
@@ -310,23 +310,26 @@ void TestPrint::cancelPrintsNothingAndShowsNothing()
     QVERIFY(broken.printer.operations.isEmpty());
 }
 
-void TestPrint::cellsAreReadWhenUsed()
+void TestPrint::changesWhilePrintingLeaveTheDocumentAsItBegan()
 {
     SampleTable table;
     addSample(table, 0, "DejaVu Sans", "12", "before");
     addSample(table, 1, "DejaVu Serif", "14", "removed meanwhile");
     Run run;
     run.ui.onDoEvents = [&] {
-        // A handler that runs while events are let through edits the table.
+        // Handlers that run while events are let through edit the table and clear it.
         table.setCell(0, Column::Sample, Cell("after"));
         table.setCell(0, Column::Face, Cell("Liberation Mono"));
         table.setCell(0, Column::Size, Cell("99"));
         table.clearRow(1);
+        table.clear();
     };
     QCOMPARE(run.print(table), Err::None);
-    QCOMPARE(run.printer.printedLines(), QStringList({" ", "after", "Liberation Mono (99)", ""}));
-    QVERIFY(run.printer.operations.contains("FontName DejaVu Sans")); // set before the events ran
-    QCOMPARE(run.ui.doEventsCalls, 1);
+    QCOMPARE(run.printer.printedLines(),
+             QStringList({" ", "before", "DejaVu Sans (12)", "", "removed meanwhile",
+                          "DejaVu Serif (14)", ""}));
+    QVERIFY(!run.printer.operations.contains("FontName Liberation Mono"));
+    QCOMPARE(run.ui.doEventsCalls, 2);
 }
 
 QTEST_MAIN(TestPrint)

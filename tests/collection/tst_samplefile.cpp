@@ -5,6 +5,7 @@
 #include "platform/base/errors.h"
 #include "platform/desktop/filedialog.h"
 #include "platform/desktop/uiservices.h"
+#include "platform/fs/io.h"
 #include "support/files.h"
 #include "support/scriptedfiledialog.h"
 #include "support/scripteduiservices.h"
@@ -206,6 +207,7 @@ private slots:
     void saveAsWritesFileAndKeepsName();
     void overwritePrompt_data();
     void overwritePrompt();
+    void overwritePromptForAFileThatCannotBeRead();
     void cancelInDialogChangesNothing();
     void saveFailureKeepsOldFile_data();
     void saveFailureKeepsOldFile();
@@ -659,6 +661,40 @@ void TestSampleFile::overwritePrompt()
     QCOMPARE(test::fileBytes(path), replaced ? writeSampleFile(h.table) : old);
     // The new file takes the old one's place with its permissions: a private file stays so.
     QCOMPARE(QFileInfo(path).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void TestSampleFile::overwritePromptForAFileThatCannotBeRead()
+{
+    // A write-only file exists all the same: it is not replaced unasked.
+    const uid_t user = unprivilegedUser();
+    const QString folder = m_dir.filePath(QStringLiteral("write-only"));
+    const QString path = folder + "/target.gvs";
+    const QByteArray old("kept\r\n");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeBytes(path, old));
+    giveTo(m_dir.path(), user);
+    giveTo(folder, user);
+    giveTo(path, user);
+    setMode(path, 0200);
+
+    const int status = runInChild(
+        [&] {
+            if (fs::canOpenForReading(path))
+                return 201; // the test's user can read it after all
+            Harness h;
+            h.table = collectionOf(3);
+            h.ui.answers = {MsgAnswer::Cancel};
+            const Err err = h.saveAs(path);
+            const bool asked = h.ui.messages.size() == 1 &&
+                               h.ui.messages[0].prompt == SampleFileCommands::OverwritePrompt;
+            return err == Err::None && asked ? 0 : 200;
+        },
+        RLIM_INFINITY, user);
+    setMode(path, 0600);
+    if (status == ChildSetupFailed || status == 201)
+        QSKIP("cannot run as an unprivileged user here");
+    QCOMPARE(status, 0);
+    QCOMPARE(test::fileBytes(path), old);
 }
 
 void TestSampleFile::cancelInDialogChangesNothing()

@@ -241,13 +241,14 @@ void TestOpenform::folderListShowsTheWayDownThenSubfolders()
     Tree tree;
     QDir().mkpath(tree.start + QStringLiteral("/beta"));
     QDir().mkpath(tree.start + QStringLiteral("/Alpha"));
-    QDir().mkpath(tree.start + QStringLiteral("/.fonts"));
+    QDir().mkpath(tree.start + QStringLiteral("/.fonts/inside"));
+    QDir().mkpath(tree.start + QStringLiteral("/.local"));
     FolderList list(tree.start + QStringLiteral("/"));
     QCOMPARE(list.path(), tree.start);
 
     const auto &entries = list.entries();
     const QStringList parts = tree.start.split(u'/', Qt::SkipEmptyParts);
-    QCOMPARE(entries.size(), static_cast<std::size_t>(1 + parts.size() + 3));
+    QCOMPARE(entries.size(), static_cast<std::size_t>(1 + parts.size() + 2));
     QCOMPARE(entries[0].path, QStringLiteral("/"));
     QCOMPARE(entries[0].level, 0);
     QCOMPARE(list.currentEntry(), static_cast<int>(parts.size()));
@@ -263,7 +264,15 @@ void TestOpenform::folderListShowsTheWayDownThenSubfolders()
         QCOMPARE(entries[i].path, tree.start + u'/' + entries[i].name);
         subfolders.append(entries[i].name);
     }
-    QCOMPARE(subfolders, (QStringList{".fonts", "Alpha", "beta"}));
+    // Hidden folders stay out.
+    QCOMPARE(subfolders, (QStringList{"Alpha", "beta"}));
+
+    // A path into a hidden folder still opens it: the way down shows it, then what it holds.
+    QVERIFY(list.setPath(tree.start + QStringLiteral("/.fonts")));
+    QCOMPARE(list.path(), tree.start + QStringLiteral("/.fonts"));
+    QCOMPARE(entries[list.currentEntry()].name, QStringLiteral(".fonts"));
+    QCOMPARE(entries.size(), static_cast<std::size_t>(list.currentEntry() + 2));
+    QCOMPARE(entries.back().name, QStringLiteral("inside"));
 }
 
 void TestOpenform::folderListRefusesWhatItCannotShow()

@@ -373,15 +373,15 @@ void TestDisplay::badSizesLeaveTheBoxBlank_data()
     QTest::newRow("-1e12") << "-1e12"
                            << ""
                            << "" << false << false;
-    QTest::newRow("just too tall") << "9831"
+    QTest::newRow("just too tall") << "19661"
                                    << ""
-                                   << "" << false << false; // 16385 pixels
-    // 16383 pixels: the letters begin far below the box.
-    QTest::newRow("tallest") << "9830"
+                                   << "" << false << false; // 32768 pixels
+    // 32767 pixels: the letters begin far below the box.
+    QTest::newRow("tallest") << "19660"
                              << ""
                              << "" << true << false;
     QTest::newRow("width too wide") << "12"
-                                    << "16385"
+                                    << "32768"
                                     << "" << false << false;
     QTest::newRow("width 1e300") << "12"
                                  << "1e300"

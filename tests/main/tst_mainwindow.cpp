@@ -1104,8 +1104,8 @@ void TestMainWindow::badSizesKeepRunning_data()
     QTest::newRow("-5") << "-5" << true;
     QTest::newRow("&HFFFFFFFF") << "&HFFFFFFFF" << false;
     QTest::newRow("beyond every range") << "1e400" << false;
-    QTest::newRow("largest drawable") << "9830" << true;
-    QTest::newRow("just too large") << "9831" << false;
+    QTest::newRow("largest drawable") << "19660" << true;
+    QTest::newRow("just too large") << "19661" << false;
 }
 
 void TestMainWindow::badSizesKeepRunning()

@@ -55,6 +55,9 @@ private slots:
     void pdfModeFollowsUmaskOrOldFile();
     void qtDialogKeepsThePdfPrinter();
     void printMenuPrintsTheWindowsCollection();
+    void pdfNotWrittenIsReported_data();
+    void pdfNotWrittenIsReported();
+    void secondPrintWhilePrintingIsRefused();
     void printModuleLoadsFromTheProgramFolderOnly();
 };
 
@@ -466,6 +469,94 @@ void TestQtPrinter::printMenuPrintsTheWindowsCollection()
     RUN_TOOL(text, "pdftotext", (QStringList{file, "-"}));
     QCOMPARE(nonEmptyLines(text), QStringList({"From the window", "DejaVu Serif (16)", "Second one",
                                                "Liberation Mono (9)"}));
+}
+
+void TestQtPrinter::pdfNotWrittenIsReported_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("disk full") << true << "Disk full";
+    QTest::newRow("folder gone meanwhile") << false << "Path not found";
+}
+
+void TestQtPrinter::pdfNotWrittenIsReported()
+{
+    QFETCH(bool, diskFull);
+    QFETCH(QString, reason);
+    test::MainWindowFixture f;
+    MainWindow &window = f.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    addSample(window.sampleTable(), 0, "DejaVu Sans", "14", "Never on the disk");
+    auto *print = window.findChild<QAction *>(QStringLiteral("mnuPrint"));
+    QVERIFY(print);
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("chosen"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = folder + QStringLiteral("/collection.pdf");
+    rlimit saved{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &saved) == 0);
+    // While the sample is laid out, after the dialog: the disk fills up (a file-size limit
+    // stands in for it) or the folder goes away.
+    f.ui.onDoEvents = [&] {
+        if (diskFull) {
+            rlimit small = saved;
+            small.rlim_cur = 4096;
+            setrlimit(RLIMIT_FSIZE, &small);
+        } else {
+            QDir(folder).removeRecursively();
+        }
+    };
+    {
+        PrintDialogAnswer toPdf([&](QPrintDialog *shown) { choosePdf(shown, file); });
+        print->trigger();
+        QVERIFY(toPdf.answered());
+    }
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &saved) == 0);
+    QVERIFY(!QFile::exists(file));
+    QCOMPARE(f.ui.messages.size(), std::size_t(1));
+    QCOMPARE(f.ui.messages[0].prompt,
+             QStringLiteral("The PDF file %1 could not be written: %2.").arg(file, reason));
+    QCOMPARE(f.ui.messages[0].style, MsgStyle::OkExclamation);
+}
+
+void TestQtPrinter::secondPrintWhilePrintingIsRefused()
+{
+    test::MainWindowFixture f;
+    MainWindow &window = f.window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    addSample(window.sampleTable(), 0, "DejaVu Sans", "14", "First sample");
+    addSample(window.sampleTable(), 1, "DejaVu Serif", "12", "Second sample");
+    auto *print = window.findChild<QAction *>(QStringLiteral("mnuPrint"));
+    QVERIFY(print);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("collection.pdf"));
+    // Print chosen again while the first sample is laid out; should a second dialog show,
+    // it is cancelled.
+    std::unique_ptr<PrintDialogAnswer> second;
+    f.ui.onDoEvents = [&] {
+        if (second)
+            return;
+        second = std::make_unique<PrintDialogAnswer>([](QPrintDialog *shown) { shown->reject(); });
+        print->trigger();
+    };
+    {
+        PrintDialogAnswer toPdf([&](QPrintDialog *shown) { choosePdf(shown, file); });
+        print->trigger();
+        QVERIFY(toPdf.answered());
+    }
+    QVERIFY(second);
+    QVERIFY(!second->answered());
+    QCOMPARE(f.ui.beeps, 1);
+    QVERIFY(f.ui.messages.empty());
+
+    QString text;
+    RUN_TOOL(text, "pdftotext", (QStringList{file, "-"}));
+    QCOMPARE(nonEmptyLines(text), QStringList({"First sample", "DejaVu Sans (14)", "Second sample",
+                                               "DejaVu Serif (12)"}));
 }
 
 void TestQtPrinter::pdfOnFullDiskKeepsOldFile()

@@ -299,15 +299,15 @@ void TestGdi::creationFailsBeyondLargestSize_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("created");
 
-    QTest::newRow("cell 16384") << 16384 << 0 << true;
-    QTest::newRow("cell 16385") << 16385 << 0 << false;
-    QTest::newRow("em 16384") << -16384 << 0 << true;
-    QTest::newRow("em 16385") << -16385 << 0 << false;
+    QTest::newRow("cell 32767") << 32767 << 0 << true;
+    QTest::newRow("cell 32768") << 32768 << 0 << false;
+    QTest::newRow("em 32767") << -32767 << 0 << true;
+    QTest::newRow("em 32768") << -32768 << 0 << false;
     QTest::newRow("largest int") << INT_MAX << 0 << false;
     QTest::newRow("smallest int") << INT_MIN << 0 << false;
-    QTest::newRow("width 16384") << 20 << 16384 << true;
-    QTest::newRow("width 16385") << 20 << 16385 << false;
-    QTest::newRow("width -16385") << 20 << -16385 << false;
+    QTest::newRow("width 32767") << 20 << 32767 << true;
+    QTest::newRow("width 32768") << 20 << 32768 << false;
+    QTest::newRow("width -32768") << 20 << -32768 << false;
     QTest::newRow("width smallest int") << 20 << INT_MIN << false;
 }
 
@@ -1161,7 +1161,7 @@ void TestGdi::wildCoordinatesAndSpacingAreSafe()
     DeleteObject(handle);
 
     // The largest font draws without trouble, bold and slanted too.
-    LOGFONT largest = request("DejaVu Sans Light", 16384, 16384, 700, true);
+    LOGFONT largest = request("DejaVu Sans Light", 32767, 32767, 700, true);
     const HFONT huge = CreateFontIndirectA(largest);
     QVERIFY(huge != 0);
     SelectObject(surface, huge);

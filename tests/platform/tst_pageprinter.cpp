@@ -1,10 +1,21 @@
 #include "platform/base/errors.h"
 #include "platform/print/pageprinter.h"
 
+#include "platform/gdi/fonts.h"
+#include "platform/gdi/text.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace gv;
 
@@ -19,6 +30,8 @@ private slots:
     void documentReachesTheDeviceOnlyAtEndDoc();
     void fontSizeSettlesWithinRange_data();
     void fontSizeSettlesWithinRange();
+    void everyFacesLineReachesThePage_data();
+    void everyFacesLineReachesThePage();
 };
 
 namespace {
@@ -137,5 +150,107 @@ void TestPagePrinter::fontSizeSettlesWithinRange()
     QCOMPARE(printer.fontSize(), settled);
 }
 
-QTEST_MAIN(TestPagePrinter)
+void TestPagePrinter::everyFacesLineReachesThePage_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::newRow("ordinary") << "DejaVu Sans";
+    // Installed for this test (main, below): outlines 44 ems tall on an em of 16 units.
+    QTest::newRow("em of 16 units, TrueType") << "Glyvarin Seed";
+    QTest::newRow("em of 16 units, CFF") << "Glyvarin Seed CFF";
+}
+
+void TestPagePrinter::everyFacesLineReachesThePage()
+{
+    QFETCH(QString, face);
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty())
+        QSKIP("pdftoppm is not installed");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("page.pdf"));
+    const QByteArray text("HH");
+    QRectF expected; // where the glyphs' ink lies on the page, in the writer's pixels
+    double dpi = 0;
+    QRectF page;
+    {
+        QPdfWriter writer(file);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        dpi = writer.logicalDpiY();
+        page = QRectF(0, 0, writer.width(), writer.height());
+        PagePrinter printer(writer);
+        printer.setScaleTop(-720);
+        printer.setFontName(face);
+        printer.setFontSize(24);
+        const std::shared_ptr<const FontObject> font = printer.fontObject();
+        QVERIFY(font);
+        if (font->family() != face)
+            QSKIP("the face is not installed");
+        const double baseline = dpi / 2 + font->ascent;
+        layOutLine(*font, 0, text.constData(), text.size(), 0, -1e9, 1e9,
+                   [&](qsizetype i, double pen) {
+                       expected |= font->rawFont()
+                                       .boundingRect(font->glyph(uchar(text[i])))
+                                       .translated(pen, baseline);
+                   });
+        QCOMPARE(printer.printLine(QString::fromLatin1(text)), Err::None);
+        QCOMPARE(printer.endDoc(), Err::None);
+    }
+    expected &= page;
+    QVERIFY(!expected.isEmpty());
+
+    // The first page as a reader shows it, at 30 dots an inch: the ink where the glyphs are.
+    const int shownDpi = 30;
+    QProcess render;
+    render.start(pdftoppm, {QStringLiteral("-r"), QString::number(shownDpi),
+                            QStringLiteral("-gray"), QStringLiteral("-f"), QStringLiteral("1"),
+                            QStringLiteral("-l"), QStringLiteral("1"), file});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    const QByteArray pgm = render.readAllStandardOutput();
+    const QList<QByteArray> header = pgm.left(64).simplified().split(' ');
+    QVERIFY(header.size() >= 4 && header[0] == "P5");
+    const int width = header[1].toInt();
+    const int height = header[2].toInt();
+    const QByteArray pixels = pgm.right(qsizetype(width) * height);
+    QCOMPARE(pixels.size(), qsizetype(width) * height);
+    QRect ink;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (uchar(pixels[y * width + x]) < 128)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    const double toShown = shownDpi / dpi;
+    const QRect wanted = QRectF(expected.topLeft() * toShown, expected.size() * toShown).toRect();
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+    QVERIFY2(near(ink.left(), wanted.left()) && near(ink.top(), wanted.top()) &&
+                 near(ink.right(), wanted.right()) && near(ink.bottom(), wanted.bottom()),
+             qPrintable(QStringLiteral("ink %1,%2 %3x%4, glyphs %5,%6 %7x%8")
+                            .arg(ink.x())
+                            .arg(ink.y())
+                            .arg(ink.width())
+                            .arg(ink.height())
+                            .arg(wanted.x())
+                            .arg(wanted.y())
+                            .arg(wanted.width())
+                            .arg(wanted.height())));
+}
+
+// The faces made from scratch are installed for a user of the test's own before the font
+// databases are read.
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    const QString fonts = home.filePath(QStringLiteral("data/fonts"));
+    QDir().mkpath(fonts);
+    for (const char *seed : {"ttf-units-per-em-16", "otf-units-per-em-16"}) {
+        QFile::copy(QStringLiteral(GLYVARIN_FUZZ_CORPUS "/fontview_truetype/") + seed,
+                    fonts + '/' + seed);
+    }
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toLocal8Bit());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toLocal8Bit());
+    QGuiApplication app(argc, argv);
+    TestPagePrinter test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_pageprinter.moc"

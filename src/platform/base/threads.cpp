@@ -1,23 +1,19 @@
 #include "platform/base/threads.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <system_error>
+#include <thread>
 
 namespace gv {
 
-void keepOffCallersProcessor(std::thread &thread)
+bool startDetachedThread(std::function<void()> &body)
 {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
-        return;
-    const int here = sched_getcpu();
-    if (here < 0 || here >= CPU_SETSIZE || !CPU_ISSET(here, &allowed) || CPU_COUNT(&allowed) < 2)
-        return;
-    CPU_CLR(here, &allowed);
-    // A thread queued on this processor is moved at once; one that failed to move runs
-    // where the scheduler put it, as any thread would.
-    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
+    try {
+        // A copy: a thread that cannot be made leaves the body to run here.
+        std::thread(body).detach();
+        return true;
+    } catch (const std::system_error &) {
+        return false;
+    }
 }
 
 } // namespace gv

@@ -1,29 +1,32 @@
 #pragma once
 
+#include <functional>
 #include <future>
-#include <thread>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace gv {
 
-// Keeps a thread just started off the processor the calling thread runs on, when the calling
-// thread may run on more than one; otherwise leaves it alone. On a machine with two
-// processors the scheduler may place a new helper on its creator's processor. The creator,
-// woken there after a wait for the X server, then queues behind its own helper until the
-// next balancing tick (4 ms) while the other processor idles.
-void keepOffCallersProcessor(std::thread &thread);
+// Starts body on a detached thread of its own; false when no thread could be made (the
+// system is out of threads or memory), body then not having run and left whole.
+using ThreadStarter = bool (*)(std::function<void()> &body);
+bool startDetachedThread(std::function<void()> &body);
 
-// Runs work on a thread of its own kept off the caller's processor (above), as std::async
-// would. The thread is detached: the work must own what it uses, and what depends on its end
-// waits for the future.
-template <class Work> std::future<std::invoke_result_t<Work>> asyncAside(Work work)
+// Runs work on a thread of its own, as std::async would, or in this call when no thread can
+// be made: a start-up helper that cannot be had is no reason to end the program or to throw
+// out of a slot. The thread is detached: the work must own what it uses, and what depends on
+// its end waits for the future.
+template <class Work>
+std::future<std::invoke_result_t<Work>> asyncAside(Work work,
+                                                   ThreadStarter start = startDetachedThread)
 {
-    std::packaged_task<std::invoke_result_t<Work>()> task(std::move(work));
-    std::future<std::invoke_result_t<Work>> result = task.get_future();
-    std::thread thread(std::move(task));
-    keepOffCallersProcessor(thread);
-    thread.detach();
+    using Result = std::invoke_result_t<Work>;
+    auto task = std::make_shared<std::packaged_task<Result()>>(std::move(work));
+    std::future<Result> result = task->get_future();
+    std::function<void()> body = [task] { (*task)(); };
+    if (!start(body))
+        body();
     return result;
 }
 

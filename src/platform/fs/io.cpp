@@ -315,6 +315,17 @@ bool canOpenForReading(QStringView path)
     return file.open(path) == Err::None;
 }
 
+bool isTakenByAFile(QStringView path)
+{
+    const Result<QByteArray> name = nameBytes(path);
+    if (!name)
+        return false;
+    struct stat info;
+    if (::stat(name->constData(), &info) == 0)
+        return !S_ISDIR(info.st_mode);
+    return ::lstat(name->constData(), &info) == 0;
+}
+
 PendingFile::~PendingFile()
 {
     abandon();

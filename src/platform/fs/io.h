@@ -83,6 +83,10 @@ private:
 // True when the path names a regular file that can be opened for reading.
 bool canOpenForReading(QStringView path);
 
+// True when the path names something other than a folder: a file whether or not it can be
+// read (a write-only file too), a device, or a symbolic link, even one that leads nowhere.
+bool isTakenByAFile(QStringView path);
+
 // ---- Writing
 
 // A file that will replace the one at a path (or be created there) once it is whole. It

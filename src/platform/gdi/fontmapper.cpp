@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <future>
+#include <system_error>
 #include <vector>
 
 namespace gv::fontmapper {
@@ -506,8 +507,6 @@ void loadConfigurationAhead(std::function<void()> first)
             first();
         return;
     }
-    // Kept off the main thread's processor: the toolkit's start there waits on the X server
-    // again and again, and would find this thread in its place each time it wakes.
     configurationLoaded() = asyncAside([first = std::move(first)] {
                                 if (first)
                                     first();
@@ -520,13 +519,19 @@ void readAhead()
     if (database().built || readingAhead().valid())
         return;
     loadConfigurationAhead();
-    readingAhead() = std::async(std::launch::async, [loaded = configurationLoaded()] {
+    auto read = [loaded = configurationLoaded()] {
         loaded.wait();
         Database db;
         build(db);
         defaultFamily(db);
         return db;
-    });
+    };
+    try {
+        readingAhead() = std::async(std::launch::async, read);
+    } catch (const std::system_error &) {
+        // No thread to be had: the list is read when it is first asked for.
+        readingAhead() = std::async(std::launch::deferred, read);
+    }
 }
 
 void awaitConfiguration()

@@ -164,7 +164,9 @@ std::shared_ptr<FontObject> makeFont(const LOGFONT &logFont)
         pixelSize = static_cast<int>(std::lround(double(height) * m.unitsPerEm / m.cellUnits()));
     else if (height < 0)
         pixelSize = static_cast<int>(-height);
-    pixelSize = std::clamp(pixelSize, 1, 4 * MaxFontPixels);
+    // The rasterizer keeps a pixel size in 16 bits; a face whose cell is shorter than its em
+    // may ask for more.
+    pixelSize = std::clamp(pixelSize, 1, 2 * MaxFontPixels);
     font->pixelSize = pixelSize;
     font->sized = sizedFace(*font->face, pixelSize);
     font->syntheticBold = choice->syntheticBold;

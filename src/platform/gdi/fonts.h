@@ -36,8 +36,10 @@ struct LOGFONT
 // A font handle: non-zero for a live font, 0 for none or a failed creation.
 using HFONT = std::uint32_t;
 
-// Largest cell height or average width, in pixels, that a display font may have.
-inline constexpr std::int32_t MaxFontPixels = 16384;
+// Largest cell height or average width, in pixels, that a display font may have: the
+// largest size in 16 bits, so that a sample at a size of some thousands of points is still
+// made (and drawn off the page as far as it reaches) rather than failed.
+inline constexpr std::int32_t MaxFontPixels = 32767;
 
 // A face at one pixel size, with the glyph and advance of every character of the code page
 // as they are first needed. Shared by the fonts of that face and size.

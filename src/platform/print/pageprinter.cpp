@@ -121,6 +121,22 @@ QRawFont embeddableFont(const FontObject &font)
     return raw;
 }
 
+// Whether the glyphs survive embedding. The toolkit writes an embedded font over again on an
+// em of 2048 units in 16 bits, so an outline or advance reaching further than 16 ems from the
+// origin (a face whose em is far smaller than its drawing: a unitsPerEm of 16 with outlines
+// made for 1000) wraps around into nothing; such glyphs are drawn as outlines.
+bool fitEmbedding(const QRawFont &raw, const QList<quint32> &glyphs, const QList<QPointF> &advances)
+{
+    const double limit = 16.0 * raw.pixelSize();
+    for (qsizetype i = 0; i < glyphs.size(); ++i) {
+        const QRectF box = raw.boundingRect(glyphs[i]);
+        if (std::max({std::abs(box.left()), std::abs(box.right()), std::abs(box.top()),
+                      std::abs(box.bottom()), std::abs(advances.value(i).x())}) >= limit)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::shared_ptr<const FontObject> PagePrinter::fontObject() const
@@ -221,7 +237,6 @@ Err PagePrinter::paint()
             auto known = embeddable.constFind(font.key);
             if (known == embeddable.cend())
                 known = embeddable.insert(font.key, embeddableFont(font));
-            const QRawFont &raw = known->isValid() ? known.value() : font.rawFont();
 
             // The line is laid out in the font's pixels from its own origin; only the glyphs
             // that can land on the page are placed.
@@ -255,8 +270,11 @@ Err PagePrinter::paint()
                                  });
             }
             if (!glyphs.isEmpty()) {
+                const bool embed = known->isValid() &&
+                                   fitEmbedding(font.rawFont(), glyphs,
+                                                font.rawFont().advancesForGlyphIndexes(glyphs));
                 QGlyphRun run;
-                run.setRawFont(raw);
+                run.setRawFont(embed ? known.value() : font.rawFont());
                 run.setGlyphIndexes(glyphs);
                 run.setPositions(positions);
                 painter.drawGlyphRun(QPointF(0, 0), run);
