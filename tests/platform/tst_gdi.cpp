@@ -996,34 +996,35 @@ void TestGdi::textInTheUsersCodePageIsDrawn()
 // a Latin word before them stays on the left; Thai marks sit over their consonants.
 void TestGdi::shapedScriptsJoinAndRunRightToLeft_data()
 {
-    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("locale");
     QTest::addColumn<QByteArray>("face");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("word"); // its first letter is drawn right of its last
     QTest::addColumn<bool>("joins");
 
-    QTest::newRow("1256 Arabic") << 1256 << QByteArray("Noto Sans Arabic")
-                                 << QStringLiteral(u" سلام عليكم") << QStringLiteral(u"سلام")
-                                 << true;
-    QTest::newRow("1256 Arabic after Latin")
-        << 1256 << QByteArray("Noto Sans Arabic") << QStringLiteral(u" abc سلام")
+    QTest::newRow("ar_EG Arabic") << QByteArray("ar_EG") << QByteArray("Noto Sans Arabic")
+                                  << QStringLiteral(u" سلام عليكم") << QStringLiteral(u"سلام")
+                                  << true;
+    QTest::newRow("ar_EG Arabic after Latin")
+        << QByteArray("ar_EG") << QByteArray("Noto Sans Arabic") << QStringLiteral(u" abc سلام")
         << QStringLiteral(u"سلام") << true;
-    QTest::newRow("1255 Hebrew") << 1255 << QByteArray("Noto Sans Hebrew")
-                                 << QStringLiteral(u" שלום עולם") << QStringLiteral(u"שלום")
-                                 << false;
-    QTest::newRow("874 Thai") << 874 << QByteArray("Noto Sans Thai") << QStringLiteral(u" น้ำใจ")
-                              << QString() << false;
+    QTest::newRow("he_IL Hebrew") << QByteArray("he_IL") << QByteArray("Noto Sans Hebrew")
+                                  << QStringLiteral(u" שלום עולם") << QStringLiteral(u"שלום")
+                                  << false;
+    QTest::newRow("th_TH Thai") << QByteArray("th_TH.UTF-8") << QByteArray("Noto Sans Thai")
+                                << QStringLiteral(u" น้ำใจ") << QString() << false;
 }
 
 void TestGdi::shapedScriptsJoinAndRunRightToLeft()
 {
-    QFETCH(int, codePage);
+    QFETCH(QByteArray, locale);
     QFETCH(QByteArray, face);
     QFETCH(QString, text);
     QFETCH(QString, word);
     QFETCH(bool, joins);
     if (!fontmapper::families().contains(QString::fromLatin1(face)))
         QSKIP("the face is not installed");
+    const int codePage = CodePage::numberForLocale(locale);
     const std::optional<CodePage> page = CodePage::load(codePage);
     QVERIFY(page);
     const ScopedCodePage scope(*page);
