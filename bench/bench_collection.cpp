@@ -7,6 +7,9 @@
 //
 // Fonts and the window need a platform: offscreen unless QT_QPA_PLATFORM names one (xcb under
 // Xvfb includes putting the picture on the display). Repetitions: --benchmark_repetitions.
+// QT_SCALE_FACTOR=2 measures a screen of twice the density: the same logical sizes, and
+// surfaces of device pixels at that ratio (the offscreen screen is made large enough).
+
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
 #include "collection/printcollection.h"
@@ -40,6 +43,8 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+
+#include <cmath>
 
 namespace {
 
@@ -111,6 +116,9 @@ void BM_DisplayActionFullCollection(benchmark::State &state)
     line.sampleText = QStringLiteral("This is the Sample Text");
     gv::DrawingSurface picture3(previewSurfaceSize());
     BenchPage page;
+    const double ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    picture3.setDevicePixelRatio(ratio);
+    page.surface().setDevicePixelRatio(ratio);
     int drawn = 0;
     bool spaced = false;
     for (auto _ : state) {
@@ -129,6 +137,7 @@ void BM_DisplayActionFullCollection(benchmark::State &state)
     state.counters["rows"] = drawn;
     state.counters["page_px"] = page.surface().size().width();
     state.counters["preview_px"] = picture3.size().width();
+    state.counters["ratio"] = ratio;
     if (drawn != gv::SampleTable::Rows)
         state.SkipWithError("not every sample could be drawn");
 }
@@ -190,6 +199,7 @@ void BM_KeystrokeToRepaint(benchmark::State &state)
     state.counters["page_repaints"] = pagePaints.paints - pagePaintsBefore;
     state.counters["page_px"] = gv::test::picture1(window)->surface().size().width();
     state.counters["preview_px"] = gv::test::picture3(window)->surface().size().width();
+    state.counters["ratio"] = gv::test::picture3(window)->surface().devicePixelRatio();
     if (gv::test::picture1(window)->surface().size().width() != pageWidth() ||
         gv::test::picture3(window)->surface().size() != previewSurfaceSize())
         state.SkipWithError("the window's picture boxes are not at the widths measured for");
@@ -275,14 +285,18 @@ BENCHMARK(BM_PrintLongSample)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     // Offscreen unless a platform was chosen, with a screen of the size the window is
-    // measured for.
+    // measured for, in logical pixels: a scale factor makes it that many times larger.
     QTemporaryFile screens(QDir::tempPath() + QStringLiteral("/bench_collection.XXXXXX.json"));
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    bool scaled = false;
+    double factor = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+    if (!scaled || factor <= 0)
+        factor = 1;
     if ((platform.isEmpty() || platform == "offscreen") && screens.open()) {
         screens.write(QStringLiteral(R"({"screens": [{"name": "bench", "x": 0, "y": 0,
             "width": %1, "height": %2, "logicalDpi": 96}]})")
-                          .arg(ScreenWidth)
-                          .arg(ScreenHeight)
+                          .arg(std::lround(ScreenWidth * factor))
+                          .arg(std::lround(ScreenHeight * factor))
                           .toUtf8());
         screens.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());

@@ -13,8 +13,9 @@ packages=(
     # text in other languages' code pages: Arabic, Hebrew and Thai faces, and Japanese,
     # Chinese and Korean ones
     fonts-noto-core fonts-noto-cjk
-    # desktop check, PDF checks, fuzzing
-    xvfb xauth x11-utils xdotool poppler-utils clang libclang-rt-dev
+    # desktop check (x11-xserver-utils: xrandr, which splits a screen into two monitors), PDF
+    # checks, fuzzing
+    xvfb xauth x11-utils x11-xserver-utils xdotool poppler-utils clang libclang-rt-dev
     # the accessibility check: a session bus, the accessibility bus, gdbus to read it
     dbus at-spi2-core libglib2.0-bin
     # the start-up timer (bench/window_timer.cpp)

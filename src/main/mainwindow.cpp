@@ -421,6 +421,12 @@ void MainWindow::fitFrame()
                       std::max(1, m_outerSize.height() - frame.top() - frame.bottom()));
     if (inner != size() || minimumSize() != inner || maximumSize() != inner)
         setFixedSize(inner);
+    // A fixed size that stands is not applied again; a window that moved to a screen of
+    // another device pixel ratio keeps its device size, so it is resized here.
+    if (size() != inner)
+        resize(inner);
+    if (QWindow *handle = windowHandle(); handle && handle->size() != inner)
+        handle->resize(inner);
 }
 
 bool MainWindow::event(QEvent *event)
@@ -430,6 +436,11 @@ bool MainWindow::event(QEvent *event)
     case QEvent::Move:
     case QEvent::WindowActivate:
         fitFrame();
+        break;
+    case QEvent::ScreenChangeInternal:
+        // The window keeps its logical size on a screen of another density; the window
+        // system sees the new size once the change is through.
+        QMetaObject::invokeMethod(this, &MainWindow::fitFrame, Qt::QueuedConnection);
         break;
     default:
         break;

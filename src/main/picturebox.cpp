@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace gv {
 
 PictureBox::PictureBox(bool withBorder, QWidget *parent) : QFrame(parent)
@@ -60,6 +62,52 @@ void PictureBox::followSize()
     const QSize inner = contentsRect().size().expandedTo(QSize(1, 1));
     if (m_surface.size() != inner)
         m_surface.resize(inner);
+    followRatio();
+}
+
+void PictureBox::followRatio()
+{
+    if (!m_surfaceInUse)
+        return;
+    const double ratio = devicePixelRatioF();
+    if (ratio != m_surface.devicePixelRatio())
+        m_surface.setDevicePixelRatio(ratio); // draws it again and repaints
+}
+
+void PictureBox::watchScreen()
+{
+    QScreen *current = screen();
+    if (current == m_watchedScreen)
+        return;
+    if (m_watchedScreen)
+        disconnect(m_watchedScreen, nullptr, this, nullptr);
+    m_watchedScreen = current;
+    if (!current)
+        return;
+    // A screen's density can change while the window stays on it; the window's ratio
+    // follows once the change is through.
+    const auto followLater = [this] {
+        QMetaObject::invokeMethod(this, &PictureBox::followRatio, Qt::QueuedConnection);
+    };
+    connect(current, &QScreen::logicalDotsPerInchChanged, this, followLater);
+    connect(current, &QScreen::physicalDotsPerInchChanged, this, followLater);
+}
+
+bool PictureBox::event(QEvent *event)
+{
+    // Sent to every widget of a window that moved to another screen.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        watchScreen();
+        followRatio();
+    }
+    return QFrame::event(event);
+}
+
+void PictureBox::showEvent(QShowEvent *event)
+{
+    QFrame::showEvent(event);
+    watchScreen();
+    followRatio();
 }
 
 void PictureBox::clipToParentBox()
@@ -85,10 +133,29 @@ void PictureBox::paintEvent(QPaintEvent *event)
         painter.fillRect(inner, Qt::white);
         return;
     }
+    // A ratio that changed without a word is followed here at the latest.
+    followRatio();
     // Only the part to be painted is finished and shown: a page taller than its frame is
     // drawn as far as it is in view.
     const QRect area = (event->rect() & inner).translated(-inner.topLeft());
-    painter.drawImage(area.topLeft() + inner.topLeft(), m_surface.image(area), area);
+    const QImage &image = m_surface.image(area);
+    const QRect source = m_surface.deviceRect(area);
+    if (source.isEmpty())
+        return;
+    // Each of the image's pixels goes onto one device pixel: the surface's corner is put on
+    // the device pixel the inner area starts at (at a fractional ratio the inner area's edge
+    // falls inside a device pixel, which goes to the side the edge is nearer, as the toolkit
+    // fills and clips rectangles), and the image is clipped to the inner area. The painter
+    // then works in device pixels, so that the image is copied, not scaled by one.
+    const double ratio = m_surface.devicePixelRatio();
+    if (ratio != std::floor(ratio))
+        painter.setClipRect(inner, Qt::IntersectClip);
+    const QTransform toDevice = painter.deviceTransform();
+    const QPointF corner = toDevice.map(QPointF(inner.topLeft()));
+    const QPointF origin(std::floor(corner.x() + 0.5), std::floor(corner.y() + 0.5));
+    painter.setWorldTransform(toDevice.inverted());
+    painter.drawImage(QRectF(origin + QPointF(source.topLeft()), QSizeF(source.size())), image,
+                      QRectF(source));
 }
 
 void PictureBox::resizeEvent(QResizeEvent *event)

@@ -553,7 +553,9 @@ void TestCollectionView::pickingScrollsTheFontListToTheFace()
 
     f.clickPage(10); // row 0: the last face of the list
     QCOMPARE(list->currentRow(), last);
-    QVERIFY(list->viewport()->rect().contains(list->visualItemRect(list->item(last))));
+    // Scrolled into view from top to bottom; a long name may still run past the right edge.
+    const QRect shown = list->visualItemRect(list->item(last));
+    QVERIFY(shown.top() >= 0 && shown.bottom() < list->viewport()->height());
 }
 
 void TestCollectionView::grayedStyleBoxesClickOnlyBetweenTwoStates()

@@ -351,8 +351,10 @@ void TestOpenformWindow::longNamesLoseTheirMiddle()
     for (const char *part : {"long-folder-name-one", "fonts-of-all-kinds", "dejavu-condensed"})
         folder += u'/' + QLatin1String(part);
     QVERIFY(QDir().mkpath(folder));
-    const QStringList names{"DejaVuSansCondensed-Bold.ttf", "DejaVuSansCondensed-ExtraLight.ttf",
-                            "DejaVuSansCondensed-Oblique.ttf", "DejaVuSansCondensed.ttf"};
+    // Long enough to be cut in any of the desktop's narrower sans-serif faces too.
+    const QStringList names{
+        "DejaVuSansCondensedFamily-Bold.ttf", "DejaVuSansCondensedFamily-ExtraLight.ttf",
+        "DejaVuSansCondensedFamily-Oblique.ttf", "DejaVuSansCondensedFamily.ttf"};
     for (const QString &name : names)
         writeFile(folder + u'/' + name, {});
     writeFile(m_settings, "[Settings]\nDir=" + folder.toLocal8Bit() + "\n");

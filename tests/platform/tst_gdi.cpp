@@ -153,6 +153,45 @@ qint64 inkAmount(const QImage &image)
     return sum;
 }
 
+// What the toolkit draws from exactly this file at ppem x ratio device pixels: glyph after
+// glyph on the whole-pixel advances of the logical size, each origin on the nearest device
+// pixel; with an underline as the post table places it at the device size, when asked.
+QImage deviceReferenceDrawing(QSize deviceSize, const QString &path, int pixelSize, double ratio,
+                              int x, int baseline, const QString &text, int extra, bool underline)
+{
+    QImage image(deviceSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const QByteArray data = fixtures::readAll(path);
+    const QRawFont logical(data, pixelSize);
+    const QRawFont device(data, pixelSize * ratio);
+    const QList<quint32> glyphs = logical.glyphIndexesForString(text);
+    const QList<QPointF> advances = logical.advancesForGlyphIndexes(glyphs);
+    const auto onDevice = [ratio](double v) { return std::floor(v * ratio + 0.5); };
+    QList<QPointF> positions;
+    double pen = x;
+    for (const QPointF &advance : advances) {
+        positions.append(QPointF(onDevice(pen), onDevice(baseline)));
+        pen += std::lround(advance.x()) + extra;
+    }
+    QGlyphRun run;
+    run.setRawFont(device);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    if (underline) {
+        const FileMetrics m = fileMetrics(path);
+        const double scale = pixelSize * ratio / m.unitsPerEm;
+        const double top = std::max(1.0, std::round(-m.underlinePosition * scale));
+        const double thickness = std::max(1.0, std::round(m.underlineThickness * scale));
+        painter.fillRect(
+            QRectF(onDevice(x), onDevice(baseline) + top, onDevice(pen) - onDevice(x), thickness),
+            Qt::black);
+    }
+    return image;
+}
+
 const QString Dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
 const QString Liberation = QStringLiteral("/usr/share/fonts/truetype/liberation2/");
 const QString Urw = QStringLiteral("/usr/share/fonts/opentype/urw-base35/");
@@ -265,6 +304,10 @@ private slots:
     void drawingInPartsEqualsDrawingAtOnce();
     void redrawingAfterClearLooksAsDrawnAfresh_data();
     void redrawingAfterClearLooksAsDrawnAfresh();
+    void glyphsAreRasterizedAtTheDeviceSize_data();
+    void glyphsAreRasterizedAtTheDeviceSize();
+    void newRatioDrawsAgainAtTheNewResolution_data();
+    void newRatioDrawsAgainAtTheNewResolution();
 };
 
 void TestGdi::handleTable()
@@ -601,11 +644,12 @@ void TestGdi::faceNames_data()
         QTest::newRow("foundry tag 2") << QByteArray("C059 [UKWN]") << "C059";
         QTest::newRow("foundry with blank") << QByteArray("D050000L [URW ]") << "D050000L";
     }
-    QTest::newRow("empty is fontconfig's sans-serif") << QByteArray() << "DejaVu Sans";
-    QTest::newRow("unknown goes to fontconfig")
-        << QByteArray("No Such Font At All") << "DejaVu Sans";
+    // No family given: whatever fontconfig answers for the name on this machine (DejaVu Sans
+    // on a bare one, Noto Sans where that is installed).
+    QTest::newRow("empty is fontconfig's sans-serif") << QByteArray() << QString();
+    QTest::newRow("unknown goes to fontconfig") << QByteArray("No Such Font At All") << QString();
     // A short name is never completed to a longer family.
-    QTest::newRow("not completed") << QByteArray("DejaVu Sans Mo") << "DejaVu Sans";
+    QTest::newRow("not completed") << QByteArray("DejaVu Sans Mo") << QString();
 }
 
 void TestGdi::faceNames()
@@ -614,7 +658,13 @@ void TestGdi::faceNames()
     QFETCH(QString, family);
     const HFONT handle = CreateFontIndirectA(request(face, 20));
     QVERIFY(handle != 0);
-    QCOMPARE(fontForHandle(handle)->family(), family);
+    if (family.isEmpty()) {
+        const auto match = fontmapper::fontconfigMatch(QString::fromLatin1(face));
+        QVERIFY(match);
+        QCOMPARE(fontForHandle(handle)->face->face.file, match->file);
+    } else {
+        QCOMPARE(fontForHandle(handle)->family(), family);
+    }
     DeleteObject(handle);
 }
 
@@ -1362,6 +1412,126 @@ void TestGdi::redrawingAfterClearLooksAsDrawnAfresh()
     // Cleared without drawing again, it is white.
     surface.clear();
     QVERIFY(isBlank(surface.image()));
+}
+
+void TestGdi::glyphsAreRasterizedAtTheDeviceSize_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("extra");
+    QTest::addColumn<bool>("underline");
+
+    QTest::newRow("1x") << 1.0 << 37 << 0 << true;
+    QTest::newRow("1.25x") << 1.25 << 37 << 1 << false;
+    QTest::newRow("1.5x") << 1.5 << 37 << 0 << true;
+    QTest::newRow("1.75x, small") << 1.75 << 17 << 2 << false;
+    QTest::newRow("2x") << 2.0 << 37 << 0 << true;
+    QTest::newRow("2x, glyphs kept as images") << 2.0 << 60 << 3 << true;
+}
+
+// At a device pixel ratio the line keeps its logical layout, and its glyphs are the face's
+// own at the device size, not the logical drawing enlarged.
+void TestGdi::glyphsAreRasterizedAtTheDeviceSize()
+{
+    QFETCH(double, ratio);
+    QFETCH(int, height);
+    QFETCH(int, extra);
+    QFETCH(bool, underline);
+    if (!QFile::exists(QString::fromLatin1(DejaVuSansFile)))
+        QSKIP("the DejaVu fonts are not installed");
+    const QSize logical(560, 90);
+    const QByteArray text = "Hamburgefonstiv";
+    LOGFONT lf = request("DejaVu Sans", height);
+    lf.lfUnderline = underline ? 1 : 0;
+    const HFONT handle = CreateFontIndirectA(lf);
+    const FontObject &font = *fontForHandle(handle);
+    const auto draw = [&](DrawingSurface &surface) {
+        SelectObject(surface, handle);
+        SetTextCharacterExtra(surface, extra);
+        QVERIFY(TextOutA(surface, 3, 4, text.constData(), int(text.size())));
+        SelectObject(surface, 0);
+    };
+    DrawingSurface surface(logical);
+    surface.setDevicePixelRatio(ratio);
+    draw(surface);
+    DrawingSurface atOne(logical);
+    draw(atOne);
+    const QImage drawn = surface.image();
+    const int pixelSize = font.pixelSize;
+    const int baseline = 4 + font.ascent;
+    DeleteObject(handle);
+
+    QCOMPARE(surface.size(), logical);
+    QCOMPARE(drawn.size(), QSize(int(std::ceil(logical.width() * ratio)),
+                                 int(std::ceil(logical.height() * ratio))));
+    QCOMPARE(drawn.devicePixelRatio(), ratio);
+    const QImage expected =
+        deviceReferenceDrawing(drawn.size(), QString::fromLatin1(DejaVuSansFile), pixelSize, ratio,
+                               3, baseline, QString::fromLatin1(text), extra, underline);
+    QVERIFY(!isBlank(expected));
+    // Glyphs, positions and the underline's place and thickness.
+    QCOMPARE(differingPixels(drawn, expected), 0);
+    // As much ink for each logical pixel as at a ratio of 1.
+    const double ink = inkAmount(drawn) / (ratio * ratio);
+    const double inkAtOne = double(inkAmount(atOne.image()));
+    QVERIFY2(std::abs(ink - inkAtOne) < 0.1 * inkAtOne,
+             qPrintable(QStringLiteral("%1 %2").arg(ink).arg(inkAtOne)));
+    // Edges fall on every device column and row: nothing repeats a logical pixel.
+    const int period = gv::test::ratioPeriod(ratio);
+    if (period > 1) {
+        for (const bool byRows : {false, true}) {
+            const QList<int> edges = gv::test::edgesByPhase(drawn, period, byRows);
+            QString counts;
+            for (const int n : edges)
+                counts += QString::number(n) + u' ';
+            QVERIFY2(!edges.contains(0), qPrintable((byRows ? "rows: " : "columns: ") + counts));
+        }
+    }
+}
+
+void TestGdi::newRatioDrawsAgainAtTheNewResolution_data()
+{
+    QTest::addColumn<double>("from");
+    QTest::addColumn<double>("to");
+    QTest::addColumn<bool>("lookedAtWholeBefore");
+    QTest::newRow("1x to 2x, seen whole") << 1.0 << 2.0 << true;
+    QTest::newRow("2x to 1.5x, seen in part") << 2.0 << 1.5 << false;
+    QTest::newRow("1.25x to 1x, seen in part") << 1.25 << 1.0 << false;
+}
+
+// A new ratio (the window moved to another screen) draws what the surface shows again at the
+// new resolution, exactly as a surface drawn there at once; drawn again unchanged
+// afterwards, it stands.
+void TestGdi::newRatioDrawsAgainAtTheNewResolution()
+{
+    QFETCH(double, from);
+    QFETCH(double, to);
+    QFETCH(bool, lookedAtWholeBefore);
+    const QSize size(420, 300);
+    DrawingSurface fresh(size);
+    fresh.setDevicePixelRatio(to);
+    const QImage expected = drawPage(fresh, [](int) {});
+    QVERIFY(!isBlank(expected));
+
+    DrawingSurface surface(size);
+    surface.setDevicePixelRatio(from);
+    drawPage(
+        surface, [](int) {}, 0, lookedAtWholeBefore);
+    if (!lookedAtWholeBefore)
+        surface.image(QRect(0, 100, size.width(), 60));
+    surface.setDevicePixelRatio(to);
+    QCOMPARE(surface.size(), size);
+    QCOMPARE(surface.devicePixelRatio(), to);
+    for (int top = 0; top < size.height(); top += 7)
+        surface.image(QRect(0, top, size.width(), 7));
+    QCOMPARE(differingPixels(surface.image(), expected), 0);
+    QCOMPARE(surface.image().devicePixelRatio(), to);
+
+    surface.clear();
+    drawPage(
+        surface, [](int) {}, 0, false);
+    QVERIFY(surface.redrawnAsShown());
+    QCOMPARE(differingPixels(surface.image(), expected), 0);
 }
 
 QTEST_MAIN(TestGdi)

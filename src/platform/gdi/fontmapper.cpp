@@ -385,6 +385,7 @@ std::shared_ptr<const LoadedFace> load(Database &db, const QString &familyName,
             face->italic = member.italic;
             face->metrics = readMetrics(raw);
             face->raw = raw;
+            face->data = data;
         }
     }
     db.loaded.insert(key, face);

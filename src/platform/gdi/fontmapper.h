@@ -47,7 +47,8 @@ struct LoadedFace
     QString styleName; // fontconfig's style name
     bool bold = false;
     bool italic = false;
-    QRawFont raw; // at the size of one em in font units
+    QRawFont raw;    // at the size of one em in font units
+    QByteArray data; // the face's bytes, shared with raw: faces for other sizes are made from it
     FaceMetrics metrics;
 };
 

@@ -7,6 +7,9 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QRawFont>
+#include <QScreen>
+
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,8 +86,13 @@ struct FontCaches
     int defaultPixelSize = 0;
     // Faces at a size: face file and index, and pixel size -> raw font and glyph table.
     QHash<QString, std::shared_ptr<SizedFace>> sized;
-    // Glyphs the toolkit does not keep for us: font key -> glyph -> image.
     std::shared_ptr<const FontObject> defaultFont;
+    // Faces drawn at device sizes: face file and index -> a raw font hinted as configured,
+    // which every device size is cloned from; device size -> raw font.
+    QHash<QString, QRawFont> deviceBases;
+    QHash<QString, std::shared_ptr<SizedFace>> deviceSized;
+    // Family -> the hinting fontconfig is configured to give it.
+    QHash<QString, QFont::HintingPreference> hinting;
 };
 
 FontCaches &caches()
@@ -95,6 +103,9 @@ FontCaches &caches()
             FontCaches &all = caches();
             all.sized.clear();
             all.defaultFont.reset();
+            all.deviceBases.clear();
+            all.deviceSized.clear();
+            all.hinting.clear();
         });
         c.watching = true;
     }
@@ -122,6 +133,82 @@ std::shared_ptr<SizedFace> sizedFace(const LoadedFace &face, int pixelSize)
     sized->codePage = page;
     sized->raw.setPixelSize(pixelSize);
     c.sized.insert(key, sized);
+    return sized;
+}
+
+// The hinting fontconfig's configuration asks for a family, as the toolkit reads it for the
+// default of a face loaded at the pixel size the mapper loads faces at. The toolkit turns that
+// default off altogether while it scales the screen, where it draws its own text enlarged; glyphs
+// drawn at device pixels are hinted at their device size instead, as at a ratio of 1.
+QFont::HintingPreference configuredHinting(const QString &family)
+{
+    FontCaches &c = caches();
+    if (const auto it = c.hinting.constFind(family); it != c.hinting.cend())
+        return it.value();
+    QFont::HintingPreference preference = QFont::PreferFullHinting;
+    if (FcPattern *pattern = FcPatternCreate()) {
+        const QByteArray name = family.toUtf8();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8 *>(name.constData()));
+        FcPatternAddDouble(pattern, FC_PIXEL_SIZE, 12.0);
+        FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        if (FcPattern *match = FcFontMatch(nullptr, pattern, &result)) {
+            int style = FC_HINT_FULL;
+            if (FcPatternGetInteger(match, FC_HINT_STYLE, 0, &style) == FcResultMatch) {
+                switch (style) {
+                case FC_HINT_NONE:
+                    preference = QFont::PreferNoHinting;
+                    break;
+                case FC_HINT_SLIGHT:
+                    preference = QFont::PreferVerticalHinting;
+                    break;
+                default:
+                    preference = QFont::PreferFullHinting;
+                    break;
+                }
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    c.hinting.insert(family, preference);
+    return preference;
+}
+
+// Whether the toolkit scales any screen: it then draws every face loaded with its default
+// hinting unhinted, at a ratio of 1 too.
+bool toolkitScalesAScreen()
+{
+    if (!qGuiApp)
+        return false;
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    return std::any_of(screens.cbegin(), screens.cend(),
+                       [](const QScreen *screen) { return screen->devicePixelRatio() != 1.0; });
+}
+
+// The face at a device size: cloned from a raw font of the face's own bytes, hinted as
+// configured.
+std::shared_ptr<SizedFace> deviceSizedFace(const LoadedFace &face, double pixelSize)
+{
+    FontCaches &c = caches();
+    const QString faceKey = face.face.file + u'\n' + QString::number(face.face.index);
+    const QString key = faceKey + u'\n' + QString::number(pixelSize, 'g', 17);
+    if (const auto it = c.deviceSized.constFind(key); it != c.deviceSized.cend())
+        return it.value();
+    auto base = c.deviceBases.find(faceKey);
+    if (base == c.deviceBases.end()) {
+        QRawFont raw;
+        if (!face.data.isEmpty()) {
+            raw.loadFromData(face.data, 12, configuredHinting(face.raw.familyName()));
+        }
+        base = c.deviceBases.insert(faceKey, raw.isValid() ? raw : face.raw);
+    }
+    auto sized = std::make_shared<SizedFace>();
+    sized->raw = base.value();
+    if (sized->raw.isValid())
+        sized->raw.setPixelSize(pixelSize);
+    c.deviceSized.insert(key, sized);
     return sized;
 }
 
@@ -217,6 +304,49 @@ FontTable &fontTable()
 const QRawFont &FontObject::rawFont() const
 {
     return sized->raw;
+}
+
+const QRawFont &DeviceFont::rawFont() const
+{
+    return sized->raw;
+}
+
+std::shared_ptr<const DeviceFont> FontObject::atRatio(double ratio) const
+{
+    for (const std::shared_ptr<const DeviceFont> &known : m_deviceFonts) {
+        if (known->ratio == ratio)
+            return known;
+    }
+    auto device = std::make_shared<DeviceFont>();
+    device->ratio = ratio;
+    device->xScale = xScale;
+    device->syntheticItalic = syntheticItalic;
+    if (ratio == 1.0 && !toolkitScalesAScreen()) {
+        device->sized = sized;
+        device->pixelSize = pixelSize;
+        device->emboldening = emboldening;
+        device->underlineTop = underlineTop;
+        device->underlineThickness = underlineThickness;
+        device->strikeoutTop = strikeoutTop;
+        device->strikeoutThickness = strikeoutThickness;
+        device->key = key;
+    } else {
+        // The figures the font takes from its face, taken again at the device size.
+        device->pixelSize = pixelSize * ratio;
+        device->sized = deviceSizedFace(*face, device->pixelSize);
+        if (syntheticBold)
+            device->emboldening = std::max(1, static_cast<int>(std::lround(emboldening * ratio)));
+        const FaceMetrics &m = face->metrics;
+        const double scale = device->pixelSize / m.unitsPerEm;
+        device->underlineThickness = std::max(1.0, std::round(m.underlineThickness * scale));
+        device->underlineTop = std::max(1.0, std::round(-m.underlinePosition * scale));
+        device->strikeoutThickness = std::max(1.0, std::round(m.strikeoutSize * scale));
+        device->strikeoutTop = m.strikeoutPosition * scale;
+        // Everything a device font draws follows from the font's own key and the ratio.
+        device->key = key + QStringLiteral("\n@") + QString::number(ratio, 'g', 17);
+    }
+    m_deviceFonts.push_back(device);
+    return device;
 }
 
 quint32 FontObject::glyph(quint32 code) const

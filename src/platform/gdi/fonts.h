@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace gv {
 
@@ -44,6 +45,29 @@ inline constexpr std::int32_t MaxFontPixels = 32767;
 // A face at one pixel size, with the glyph and advance of every character of the code page
 // as they are first needed. Shared by the fonts of that face and size.
 struct SizedFace;
+
+// A font as a surface with a device pixel ratio draws it: the same face at the font's pixel
+// size times the ratio, hinted at that size, with the styles' figures in device pixels. The
+// font's layout (advances, cell, spacing) stays in logical pixels; only the glyphs and lines
+// are made finer. At ratio 1 every figure is the font's own, and so is the face unless the
+// toolkit scales a screen (it then drops the face's default hinting: the face is hinted as
+// configured here, as on an unscaled desktop).
+struct DeviceFont
+{
+    std::shared_ptr<SizedFace> sized;
+    double ratio = 1.0;
+    double pixelSize = 0; // device pixels per em
+    double xScale = 1.0;  // the font's own: the width scales with the ratio
+    bool syntheticItalic = false;
+    int emboldening = 0;     // device pixels
+    double underlineTop = 1; // below the baseline, whole device pixels
+    double underlineThickness = 1;
+    double strikeoutTop = 0; // above the baseline
+    double strikeoutThickness = 1;
+    QString key; // names face, device size and styles: device fonts with equal keys draw alike
+
+    const QRawFont &rawFont() const;
+};
 
 // A real font: one face of one file at one pixel size, as CreateFontIndirectA made it.
 // Every figure is in pixels.
@@ -82,9 +106,14 @@ struct FontObject
         const int known = code < m_advances.size() ? m_advances[code] : -1;
         return known >= 0 ? known : measure(code);
     }
+    // This font as a surface of a device pixel ratio (above 0) draws it; made once for
+    // each ratio and kept with the font.
+    std::shared_ptr<const DeviceFont> atRatio(double ratio) const;
 
 private:
     int measure(quint32 code) const;
+
+    mutable std::vector<std::shared_ptr<const DeviceFont>> m_deviceFonts;
 
     mutable std::array<int, 256> m_advances = filledWith(-1);
 

@@ -54,11 +54,23 @@ hb_font_t *shaperFor(const LoadedFace &face)
     const QString key = face.face.file + u'\n' + QString::number(face.face.index);
     if (const auto it = c.fonts.constFind(key); it != c.fonts.cend())
         return it.value().get();
-    // The file is mapped, not read: its bytes are shared with every other user of it.
-    hb_blob_t *blob = hb_blob_create_from_file_or_fail(QFile::encodeName(face.face.file));
+    // Over the face's own bytes, shared with the raw font: nothing is read or copied again.
+    // The blob holds a reference to them, let go when HarfBuzz is done (or fails).
+    hb_blob_t *blob = nullptr;
+    if (!face.data.isEmpty()) {
+        auto *bytes = new QByteArray(face.data);
+        blob = hb_blob_create_or_fail(bytes->constData(), uint(bytes->size()),
+                                      HB_MEMORY_MODE_READONLY, bytes,
+                                      [](void *kept) { delete static_cast<QByteArray *>(kept); });
+    } else {
+        blob = hb_blob_create_from_file_or_fail(QFile::encodeName(face.face.file));
+    }
+    // The bytes hold the one face (a collection's other faces are cut away); the file holds
+    // them all.
+    const unsigned index = face.data.isEmpty() ? static_cast<unsigned>(face.face.index) : 0;
     std::shared_ptr<hb_font_t> font;
     if (blob != nullptr) {
-        hb_face_t *hbFace = hb_face_create(blob, static_cast<unsigned>(face.face.index));
+        hb_face_t *hbFace = hb_face_create(blob, index);
         hb_blob_destroy(blob);
         if (hb_face_get_glyph_count(hbFace) > 0) {
             font.reset(hb_font_create(hbFace), FontDeleter());

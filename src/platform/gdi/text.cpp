@@ -64,7 +64,7 @@ constexpr qsizetype KeptGlyphBudget = 32 * 1024 * 1024; // bytes
 
 // The transformation from a glyph's outline at the font's pixel size to what is drawn:
 // scaled across, and slanted about the baseline.
-QTransform glyphTransform(const FontObject &font)
+QTransform glyphTransform(const DeviceFont &font)
 {
     return QTransform(font.xScale, 0, font.syntheticItalic ? -SyntheticSlant : 0, 1, 0, 0);
 }
@@ -76,7 +76,7 @@ void fillGlyph(QPainter &painter, const QPainterPath &path, int emboldening)
         painter.fillPath(path.translated(dx, 0), Qt::black);
 }
 
-const GlyphImage &glyphImage(const FontObject &font, quint32 glyph)
+const GlyphImage &glyphImage(const DeviceFont &font, quint32 glyph)
 {
     GlyphImages &c = glyphImages();
     QHash<quint32, GlyphImage> &images = c.images[font.key];
@@ -114,13 +114,15 @@ const GlyphImage &glyphImage(const FontObject &font, quint32 glyph)
 struct DrawingSurface::OwedText
 {
     std::shared_ptr<const FontObject> font;
+    // The font at the surface's device pixel ratio.
+    std::shared_ptr<const DeviceFont> device;
     std::vector<std::pair<quint32, double>> glyphs; // glyph, pen x
     std::vector<double> rises; // of each glyph above the baseline; empty when all are 0
     double x = 0;
     double end = 0; // the pen after the last character
     double baseline = 0;
-    QRect band; // the part of the surface it can touch
-    // The part of the band it has not been drawn into yet.
+    QRect band; // the part of the surface it can touch, in logical pixels
+    // The device pixels of the band it has not been drawn into yet.
     QRegion owed;
 };
 
@@ -137,8 +139,9 @@ constexpr std::size_t MostOwedLines = 256;
 // run of plain glyphs, then the outlines too large to keep, then underline and strikeout.
 void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRect &clip) const
 {
-    const FontObject &font = *text.font;
+    const DeviceFont &font = *text.device;
     const QRawFont &raw = font.rawFont();
+    const double baseline = toDevice(text.baseline);
     painter.setClipRect(clip);
     painter.setRenderHint(QPainter::Antialiasing, false);
     // The toolkit's own glyph images serve plain glyphs of moderate size; the others are
@@ -149,19 +152,23 @@ void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRe
     QList<QPointF> runPositions;
     QList<QPainterPath> pathsToFill;
     for (std::size_t i = 0; i < text.glyphs.size(); ++i) {
-        const auto &[glyph, pen] = text.glyphs[i];
-        const double baseline = text.rises.empty() ? text.baseline : text.baseline - text.rises[i];
+        if (!raw.isValid())
+            break;
+        const auto &[glyph, logicalPen] = text.glyphs[i];
+        const double pen = toDevice(logicalPen);
+        const double glyphBaseline =
+            text.rises.empty() ? baseline : toDevice(text.baseline - text.rises[i]);
         if (plain) {
             runGlyphs.append(glyph);
-            runPositions.append(QPointF(pen, baseline));
+            runPositions.append(QPointF(pen, glyphBaseline));
             continue;
         }
         const GlyphImage &kept = glyphImage(font, glyph);
         if (kept.tooLarge) {
             pathsToFill.append(
-                glyphTransform(font).map(raw.pathForGlyph(glyph)).translated(pen, baseline));
+                glyphTransform(font).map(raw.pathForGlyph(glyph)).translated(pen, glyphBaseline));
         } else if (!kept.image.isNull()) {
-            painter.drawImage(QPointF(pen + kept.offset.x(), baseline + kept.offset.y()),
+            painter.drawImage(QPointF(pen + kept.offset.x(), glyphBaseline + kept.offset.y()),
                               kept.image);
         }
     }
@@ -178,16 +185,17 @@ void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRe
         for (const QPainterPath &path : pathsToFill)
             fillGlyph(painter, path, font.emboldening);
     }
+    const double x = toDevice(text.x);
+    const double end = toDevice(text.end);
     const auto drawLine = [&](double top, double thickness) {
-        const QRectF line =
-            QRectF(text.x, top, text.end - text.x, thickness).intersected(QRectF(m_image.rect()));
-        if (text.end > text.x && !line.isEmpty())
+        const QRectF line = QRectF(x, top, end - x, thickness).intersected(QRectF(m_image.rect()));
+        if (end > x && !line.isEmpty())
             painter.fillRect(line, Qt::black);
     };
-    if (font.underline)
-        drawLine(text.baseline + font.underlineTop, font.underlineThickness);
-    if (font.strikeOut)
-        drawLine(std::round(text.baseline - font.strikeoutTop), font.strikeoutThickness);
+    if (text.font->underline)
+        drawLine(baseline + font.underlineTop, font.underlineThickness);
+    if (text.font->strikeOut)
+        drawLine(std::round(baseline - font.strikeoutTop), font.strikeoutThickness);
 }
 
 DrawingSurface::DrawingSurface(QSize pixels, QObject *parent) : QObject(parent)
@@ -197,15 +205,103 @@ DrawingSurface::DrawingSurface(QSize pixels, QObject *parent) : QObject(parent)
 
 DrawingSurface::~DrawingSurface() = default;
 
+QSize DrawingSurface::deviceSize(QSize logical) const
+{
+    if (m_ratio == 1.0)
+        return logical;
+    // Every logical pixel covered, and a whole number of device pixels that a ratio's
+    // rounding error does not push one further.
+    const auto cover = [this](int pixels) {
+        return std::max(1, static_cast<int>(std::ceil(pixels * m_ratio - 1e-9)));
+    };
+    return QSize(cover(logical.width()), cover(logical.height()));
+}
+
+double DrawingSurface::toDevice(double logical) const
+{
+    return m_ratio == 1.0 ? logical : std::floor(logical * m_ratio + 0.5);
+}
+
+QRect DrawingSurface::deviceRect(const QRect &area) const
+{
+    if (m_ratio == 1.0 || area.isEmpty())
+        return area & m_image.rect();
+    // In double precision and within the image: no figure can overflow.
+    const auto first = [this](double logical, int limit) {
+        return static_cast<int>(
+            std::clamp(std::floor(logical * m_ratio + 1e-9), 0.0, double(limit)));
+    };
+    const auto end = [this](double logical, int limit) {
+        return static_cast<int>(
+            std::clamp(std::ceil(logical * m_ratio - 1e-9), 0.0, double(limit)));
+    };
+    const int left = first(area.left(), m_image.width());
+    const int top = first(area.top(), m_image.height());
+    const int right = end(double(area.right()) + 1, m_image.width());
+    const int bottom = end(double(area.bottom()) + 1, m_image.height());
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect DrawingSurface::deviceBand(const QRect &band) const
+{
+    if (m_ratio == 1.0)
+        return band & m_image.rect();
+    // Glyphs hinted at the device size, and lines measured there, may reach a little
+    // beyond the logical band enlarged.
+    const int margin = static_cast<int>(std::ceil(m_ratio)) + 1;
+    const int top = static_cast<int>(std::floor(band.top() * m_ratio)) - margin;
+    const int bottom = static_cast<int>(std::ceil((band.bottom() + 1) * m_ratio)) + margin;
+    return QRect(0, top, m_image.width(), bottom - top) & m_image.rect();
+}
+
+void DrawingSurface::setDevicePixelRatio(double ratio)
+{
+    if (!(ratio > 0) || !std::isfinite(ratio) || ratio == m_ratio)
+        return;
+    settle();
+    const bool complete = m_drawing.whole;
+    if (!complete)
+        drawOwed(QRegion(m_image.rect()));
+    const QImage old = m_image;
+    m_ratio = ratio;
+    QImage image(deviceSize(m_size), QImage::Format_RGB32);
+    if (complete) {
+        // Everything since the last clear is known: it is drawn again, at the new resolution,
+        // as it is looked at.
+        m_drawing.unfilled = QRegion(image.rect());
+        for (const std::unique_ptr<OwedText> &text : m_drawing.lines)
+            text->device = text->font->atRatio(m_ratio);
+        m_image = image;
+        m_image.setDevicePixelRatio(m_ratio);
+        for (const std::unique_ptr<OwedText> &text : m_drawing.lines)
+            text->owed = QRegion(deviceBand(text->band));
+    } else {
+        // Lines were let go (far more than a page between two clears): what they drew is
+        // known only as pixels, which are all that can be shown.
+        image = old.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                    .convertToFormat(QImage::Format_RGB32);
+        m_drawing.unfilled = QRegion();
+        for (const std::unique_ptr<OwedText> &text : m_drawing.lines) {
+            text->device = text->font->atRatio(m_ratio);
+            text->owed = QRegion();
+        }
+        m_image = image;
+        m_image.setDevicePixelRatio(m_ratio);
+    }
+    emit changed();
+}
+
 void DrawingSurface::resize(QSize pixels)
 {
     pixels = pixels.expandedTo(QSize(1, 1));
-    if (pixels == m_image.size())
+    if (pixels == m_size && deviceSize(pixels) == m_image.size())
         return;
     settle();
+    m_size = pixels;
     // The drawing is kept where it fits: what is drawn is copied, what is owed stays owed
     // within the old bounds, and the new area is white.
-    QImage image(pixels, QImage::Format_RGB32);
+    QImage image(deviceSize(pixels), QImage::Format_RGB32);
+    image.setDevicePixelRatio(m_ratio);
     const QRect kept = m_image.rect() & image.rect();
     for (int y = 0; y < kept.height(); ++y)
         std::memcpy(image.scanLine(y), m_image.constScanLine(y),
@@ -235,7 +331,7 @@ const QImage &DrawingSurface::image() const
 
 const QImage &DrawingSurface::image(const QRect &area) const
 {
-    drawOwed(QRegion(area & m_image.rect()));
+    drawOwed(QRegion(deviceRect(area)));
     return m_image;
 }
 
@@ -299,6 +395,9 @@ void DrawingSurface::drawOwed(const QRegion &area) const
         if (part.isEmpty())
             continue;
         if (!painter.isActive()) {
+            // The painter works in the image's own pixels: positions are made device
+            // positions here.
+            m_image.setDevicePixelRatio(1.0);
             painter.begin(&m_image);
             painter.setPen(Qt::black);
         }
@@ -307,8 +406,10 @@ void DrawingSurface::drawOwed(const QRegion &area) const
             drawText(painter, *text, rect);
         text->owed -= part;
     }
-    if (painter.isActive())
+    if (painter.isActive()) {
         painter.end();
+        m_image.setDevicePixelRatio(m_ratio);
+    }
 }
 
 HFONT SelectObject(DrawingSurface &surface, HFONT font)
@@ -337,7 +438,7 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     auto line = std::make_unique<DrawingSurface::OwedText>();
     line->font = selected ? std::move(selected) : sharedDefaultFontObject();
     const FontObject &font = *line->font;
-    const QRect bounds = surface.m_image.rect();
+    const QRect bounds(QPoint(0, 0), surface.m_size);
 
     // Only what can land on the surface is laid out and drawn: a glyph's ink may reach about
     // two cells beyond its origin (wide or slanted glyphs), nothing further.
@@ -404,7 +505,8 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     top = std::clamp(std::floor(top) - 1.0, -1.0, double(bounds.height()));
     bottom = std::clamp(std::ceil(bottom) + 1.0, 0.0, double(bounds.height()) + 1.0);
     line->band = QRect(0, int(top), bounds.width(), int(bottom - top)) & bounds;
-    line->owed = QRegion(line->band);
+    line->device = font.atRatio(surface.m_ratio);
+    line->owed = QRegion(surface.deviceBand(line->band));
     if (!line->owed.isEmpty())
         surface.owe(std::move(line));
     emit surface.changed();

@@ -50,6 +50,11 @@ double layOutLine(const FontObject &font, const CodePage &page, double x, const 
 // is cleared, with the drawing state the GDI calls act on. Widgets paint it as it is;
 // tests read its pixels.
 //
+// The surface is sized and drawn on in logical pixels, and holds device pixels: its image is
+// the logical size times the device pixel ratio, and text is laid out on logical pixels but
+// rasterized at the device size, each glyph's origin on a whole device pixel. At a ratio of
+// 1 the two are one. A new ratio draws what the surface shows again at the new resolution.
+//
 // Text is laid out when it is drawn, but put into the image only when someone looks at
 // that part of it: a page taller than its window costs no more than the part in view, and
 // the rest is filled in when it is scrolled into view. Every pixel comes out exactly as if
@@ -63,15 +68,25 @@ public:
     explicit DrawingSurface(QSize pixels = {}, QObject *parent = nullptr);
     ~DrawingSurface() override;
 
-    QSize size() const { return m_image.size(); }
-    // New size in pixels; the drawing is kept where it fits, new area is white.
+    // The size in logical pixels.
+    QSize size() const { return m_size; }
+    // New size in logical pixels; the drawing is kept where it fits, new area is white.
     void resize(QSize pixels);
     // Clears to the white background.
     void clear();
-    // The drawing, whole.
+
+    double devicePixelRatio() const { return m_ratio; }
+    // Device pixels per logical pixel (above 0). The image takes the new resolution and what
+    // was drawn since the last clear is drawn again at it.
+    void setDevicePixelRatio(double ratio);
+    // The device pixels that cover a rectangle of logical pixels, within the image.
+    QRect deviceRect(const QRect &area) const;
+
+    // The drawing, whole, in device pixels: the image's device pixel ratio is the surface's.
     const QImage &image() const;
-    // The image with the drawing complete within area (surface pixels); elsewhere it may
-    // not be drawn yet. What a widget showing part of the surface paints.
+    // The image with the drawing complete within area (logical pixels, covered as
+    // deviceRect covers it); elsewhere it may not be drawn yet. What a widget showing part
+    // of the surface paints.
     const QImage &image(const QRect &area) const;
 
     // True when everything drawn since the last clear put back just the image that was
@@ -106,7 +121,14 @@ private:
     bool settle() const;
     void drawOwed(const QRegion &area) const;
     void drawText(QPainter &painter, const OwedText &text, const QRect &clip) const;
+    QSize deviceSize(QSize logical) const;
+    // Where a logical position lands on the device pixels: the nearest whole pixel.
+    double toDevice(double logical) const;
+    // The device pixels a line's band of logical rows may touch.
+    QRect deviceBand(const QRect &band) const;
 
+    QSize m_size;
+    double m_ratio = 1.0;
     mutable QImage m_image;
     mutable Drawing m_drawing;
     // After a clear, what the image still holds, until the new drawing is known to differ
