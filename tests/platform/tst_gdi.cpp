@@ -1145,9 +1145,21 @@ void TestGdi::shapedScriptsJoinAndRunRightToLeft()
     QPainter painter(&expected);
     painter.drawGlyphRun(QPointF(0, 0), run);
     painter.end();
-    DeleteObject(handle);
     QVERIFY(!isBlank(expected));
     QCOMPARE(surface.image(), expected);
+
+    // On a surface of twice the pixels the shaped line is drawn at the device size: as much
+    // ink for each logical pixel.
+    DrawingSurface fine(surface.size());
+    fine.setDevicePixelRatio(2.0);
+    SelectObject(fine, handle);
+    QVERIFY(TextOutA(fine, 5, 5, bytes.constData(), int(bytes.size())));
+    SelectObject(fine, 0);
+    DeleteObject(handle);
+    const double ink = inkAmount(fine.image()) / 4.0;
+    const double inkAtOne = double(inkAmount(surface.image()));
+    QVERIFY2(std::abs(ink - inkAtOne) < 0.15 * inkAtOne,
+             qPrintable(QStringLiteral("%1 %2").arg(ink).arg(inkAtOne)));
 }
 
 // A line of megabytes draws what a short line draws: only its start can be seen.
