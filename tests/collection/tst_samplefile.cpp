@@ -336,12 +336,17 @@ void TestSampleFile::lineBreaksInNamesKeepEverySample_data()
     QTest::addColumn<QString>("writtenFace");
     QTest::addColumn<QString>("writtenSample");
 
-    QTest::newRow("TAB in a family name") << "Odd\tFamily" << "s" << "Odd Family" << "s";
-    QTest::newRow("CR LF in a family name") << "Odd\r\nFamily" << "s" << "Odd  Family" << "s";
-    QTest::newRow("LF in a family name") << "Odd\nFamily" << "s" << "Odd Family" << "s";
-    QTest::newRow("CR at the end of a name") << "Odd\r" << "s" << "Odd " << "s";
-    QTest::newRow("CR in the sample text, its TAB kept")
-        << "Face" << "a\rb\tc" << "Face" << "a b\tc";
+    const auto row = [](const char *name, const char *face, const char *sample,
+                        const char *writtenFace, const char *writtenSample) {
+        QTest::newRow(name) << QString::fromLatin1(face) << QString::fromLatin1(sample)
+                            << QString::fromLatin1(writtenFace)
+                            << QString::fromLatin1(writtenSample);
+    };
+    row("TAB in a family name", "Odd\tFamily", "s", "Odd Family", "s");
+    row("CR LF in a family name", "Odd\r\nFamily", "s", "Odd  Family", "s");
+    row("LF in a family name", "Odd\nFamily", "s", "Odd Family", "s");
+    row("CR at the end of a name", "Odd\r", "s", "Odd ", "s");
+    row("CR in the sample text, its TAB kept", "Face", "a\rb\tc", "Face", "a b\tc");
 }
 
 void TestSampleFile::lineBreaksInNamesKeepEverySample()

@@ -6,9 +6,9 @@
 #include "collection/sampletable.h"
 #include "font/display.h"
 #include "platform/base/codepage.h"
-#include "platform/gdi/fontmapper.h"
 #include "platform/desktop/filedialog.h"
 #include "platform/desktop/uiservices.h"
+#include "platform/gdi/fontmapper.h"
 #include "support/files.h"
 #include "support/ink.h"
 #include "support/mainwindowfixture.h"
@@ -128,7 +128,8 @@ void TestSampleFileMenu::theUsersLanguageIsTypedSavedAndDrawn_data()
     QTest::newRow("el_GR") << QByteArray("el_GR") << "DejaVu Sans" << QStringLiteral(u"Γειά σου")
                            << QByteArray("\xc3\xe5\xe9\xdc \xf3\xef\xf5");
     QTest::newRow("ja_JP.UTF-8") << QByteArray("ja_JP.UTF-8") << "Noto Sans CJK JP"
-                                 << QStringLiteral(u"日本語") << QByteArray("\x93\xfa\x96\x7b\x8c\xea");
+                                 << QStringLiteral(u"日本語")
+                                 << QByteArray("\x93\xfa\x96\x7b\x8c\xea");
 }
 
 void TestSampleFileMenu::theUsersLanguageIsTypedSavedAndDrawn()

@@ -23,8 +23,9 @@ namespace gv {
 // Reads the value of `key` in `section`, or `defaultValue` (without trailing blanks) when the
 // file, the section or the key is missing or the file cannot be read. The bytes go to the
 // start of `returned`, followed by a 0 byte: at most size - 1 of them, so a buffer of 100
-// receives at most 99 (fewer where the 99th would cut a double-byte character in half). The rest of the buffer is left as it was. Never writes beyond
-// `returned`. Returns the number of bytes copied before the 0.
+// receives at most 99 (fewer where the 99th would cut a double-byte character in half). The rest of
+// the buffer is left as it was. Never writes beyond `returned`. Returns the number of bytes copied
+// before the 0.
 std::uint32_t GetPrivateProfileStringA(const QString &section, const QString &key,
                                        const QString &defaultValue, QByteArray &returned,
                                        std::uint32_t size, const QString &fileName);

@@ -147,8 +147,8 @@ HFONT SelectObject(DrawingSurface &surface, HFONT font);
 // Sets the extra space drawn after every character, in pixels; returns the old value.
 int SetTextCharacterExtra(DrawingSurface &surface, int extra);
 
-// Draws count bytes of 8-bit text in the process's code page in black with the top of the character cell
-// at y and the first character at x, in the selected font, underlined when the font is.
+// Draws count bytes of 8-bit text in the process's code page in black with the top of the character
+// cell at y and the first character at x, in the selected font, underlined when the font is.
 // Characters are placed one by one on their own advances (no kerning), each followed by
 // the surface's extra character spacing, the last one included; the underline spans the
 // whole advance. False for a negative count or missing text.
