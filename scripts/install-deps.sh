@@ -10,9 +10,9 @@ packages=(
     # fonts the tests draw with (dejavu-extra: the Light and Condensed families; urw-base35:
     # Type 1 and OpenType copies of one family), and the bitmap fonts the viewer is tried on
     fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
-    # faces of other scripts the viewer's samples are tried on: Chinese, Japanese and Korean
-    # (Noto CJK, Droid Sans Fallback) and Arabic (Amiri)
-    fonts-noto-cjk fonts-droid-fallback fonts-hosny-amiri
+    # faces of other scripts: Chinese, Japanese and Korean (Noto CJK, Droid Sans Fallback),
+    # Arabic (Amiri), and the Arabic, Hebrew and Thai faces of Noto for text in those code pages
+    fonts-noto-cjk fonts-droid-fallback fonts-hosny-amiri fonts-noto-core
     # desktop check (x11-xserver-utils: xrandr, which splits a screen into two monitors), PDF
     # checks, fuzzing
     xvfb xauth x11-utils x11-xserver-utils xdotool poppler-utils clang libclang-rt-dev

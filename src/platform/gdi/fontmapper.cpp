@@ -178,8 +178,9 @@ void build(Database &db)
     FcFontSetDestroy(set);
 
     // A name that does not survive the 8-bit code page is found by its 8-bit form too.
+    const CodePage &page = ansiCodePage();
     for (int f = 0; f < int(db.families.size()); ++f) {
-        const QString ansi = fromAnsi(toAnsi(db.families[f].name)).toCaseFolded();
+        const QString ansi = page.decode(page.encode(db.families[f].name)).toCaseFolded();
         if (!db.byFoldedName.contains(ansi))
             db.byFoldedName.insert(ansi, f);
     }
@@ -424,9 +425,10 @@ QString resolveUncached(Database &db, const QString &name, bool nameFillsRecord)
     // The record holds 31 bytes of name: a longer family name arrives cut.
     if (nameFillsRecord) {
         const QString prefix = name.toCaseFolded();
+        const CodePage &page = ansiCodePage();
         for (const int f : db.listOrder) {
             const QString &family = db.families[f].name;
-            if (fromAnsi(toAnsi(family)).toCaseFolded().startsWith(prefix))
+            if (page.decode(page.encode(family)).toCaseFolded().startsWith(prefix))
                 return family;
         }
     }

@@ -22,6 +22,7 @@ namespace gv {
 struct SizedFace
 {
     QRawFont raw;
+    CodePage codePage; // the one whose characters it looks up
     // Glyph of each byte of the code page and its advance in pixels as the face gives it;
     // a glyph of -1 is not looked up yet.
     std::array<qint64, 256> glyphs;
@@ -30,23 +31,45 @@ struct SizedFace
     // the glyph.
     std::array<float, 256> inkTops{};
     std::array<float, 256> inkBottoms{};
+    // The same for the two-byte characters of a double-byte code page, as they come.
+    struct Wide
+    {
+        quint32 glyph = 0;
+        double advance = 0;
+        float inkTop = 0;
+        float inkBottom = 0;
+    };
+    QHash<quint32, Wide> wide;
 
     SizedFace() { glyphs.fill(-1); }
 
+    Wide find(quint32 code) const
+    {
+        const char32_t ucs4 = codePage.toUnicode(code);
+        const QString c = QString::fromUcs4(&ucs4, 1);
+        quint32 glyphs[2] = {0, 0};
+        int found = 2;
+        if (!raw.glyphIndexesForChars(c.constData(), c.size(), glyphs, &found) || found != 1)
+            glyphs[0] = 0;
+        QPointF advance;
+        raw.advancesForGlyphIndexes(glyphs, &advance, 1);
+        const QRectF ink = raw.boundingRect(glyphs[0]);
+        return {glyphs[0], advance.x(), float(ink.top()), float(ink.bottom())};
+    }
     void lookUp(unsigned char byte)
     {
-        const QChar c = fromAnsi(QByteArrayView(reinterpret_cast<const char *>(&byte), 1))[0];
-        quint32 glyph = 0;
-        int found = 1;
-        if (!raw.glyphIndexesForChars(&c, 1, &glyph, &found) || found != 1)
-            glyph = 0;
-        QPointF advance;
-        raw.advancesForGlyphIndexes(&glyph, &advance, 1);
-        glyphs[byte] = glyph;
-        advances[byte] = advance.x();
-        const QRectF ink = raw.boundingRect(glyph);
-        inkTops[byte] = float(ink.top());
-        inkBottoms[byte] = float(ink.bottom());
+        const Wide one = find(byte);
+        glyphs[byte] = one.glyph;
+        advances[byte] = one.advance;
+        inkTops[byte] = one.inkTop;
+        inkBottoms[byte] = one.inkBottom;
+    }
+    const Wide &wideCharacter(quint32 code)
+    {
+        auto it = wide.find(code);
+        if (it == wide.end())
+            it = wide.insert(code, find(code));
+        return it.value();
     }
 };
 
@@ -100,12 +123,14 @@ int defaultPixelSize()
 std::shared_ptr<SizedFace> sizedFace(const LoadedFace &face, int pixelSize)
 {
     FontCaches &c = caches();
+    const CodePage &page = ansiCodePage();
     const QString key = face.face.file + u'\n' + QString::number(face.face.index) + u'\n' +
-                        QString::number(pixelSize);
+                        QString::number(pixelSize) + u'\n' + QString::number(page.number());
     if (const auto it = c.sized.constFind(key); it != c.sized.cend())
         return it.value();
     auto sized = std::make_shared<SizedFace>();
     sized->raw = face.raw;
+    sized->codePage = page;
     sized->raw.setPixelSize(pixelSize);
     c.sized.insert(key, sized);
     return sized;
@@ -203,11 +228,16 @@ std::shared_ptr<FontObject> makeFont(const LOGFONT &logFont)
     const char *bytes = logFont.lfFaceName.data();
     const auto length =
         static_cast<qsizetype>(std::find(bytes, bytes + FaceNameBytes, '\0') - bytes);
-    const QString name = fromAnsi(QByteArrayView(bytes, length));
+    const CodePage &page = ansiCodePage();
+    const QString name = page.decode(QByteArrayView(bytes, length));
+    // A name cut to the record stops one byte short where its 31st byte would have begun a
+    // double-byte character.
+    const bool fillsRecord =
+        length == FaceNameBytes || (length == FaceNameBytes - 1 && page.isDoubleByte());
     const int weight = logFont.lfWeight == 0 ? 400 : logFont.lfWeight;
     const bool italic = logFont.lfItalic != 0;
-    std::optional<FontChoice> choice = fontmapper::choose(
-        fontmapper::resolveFamily(name, length == FaceNameBytes), weight, italic);
+    std::optional<FontChoice> choice =
+        fontmapper::choose(fontmapper::resolveFamily(name, fillsRecord), weight, italic);
     if (!choice) // a family none of whose files loads: the default face stands in
         choice = fontmapper::choose(fontmapper::resolveFamily(QString(), false), weight, italic);
     if (!choice)
@@ -319,27 +349,37 @@ std::shared_ptr<const DeviceFont> FontObject::atRatio(double ratio) const
     return device;
 }
 
-quint32 FontObject::glyph(unsigned char byte) const
+quint32 FontObject::glyph(quint32 code) const
 {
-    if (sized->glyphs[byte] < 0)
-        sized->lookUp(byte);
-    return static_cast<quint32>(sized->glyphs[byte]);
+    if (code > 0xFF)
+        return sized->wideCharacter(code).glyph;
+    if (sized->glyphs[code] < 0)
+        sized->lookUp(code);
+    return static_cast<quint32>(sized->glyphs[code]);
 }
 
-std::pair<double, double> FontObject::inkRows(unsigned char byte) const
+std::pair<double, double> FontObject::inkRows(quint32 code) const
 {
-    if (sized->glyphs[byte] < 0)
-        sized->lookUp(byte);
-    return {sized->inkTops[byte], sized->inkBottoms[byte]};
+    if (code > 0xFF) {
+        const SizedFace::Wide &one = sized->wideCharacter(code);
+        return {one.inkTop, one.inkBottom};
+    }
+    if (sized->glyphs[code] < 0)
+        sized->lookUp(code);
+    return {sized->inkTops[code], sized->inkBottoms[code]};
 }
 
-int FontObject::measure(unsigned char byte) const
+int FontObject::measure(quint32 code) const
 {
-    if (sized->glyphs[byte] < 0)
-        sized->lookUp(byte);
-    const int advance = static_cast<int>(std::lround(sized->advances[byte] * xScale)) + emboldening;
-    m_advances[byte] = std::max(0, advance);
-    return m_advances[byte];
+    const auto whole = [this](double advance) {
+        return std::max(0, static_cast<int>(std::lround(advance * xScale)) + emboldening);
+    };
+    if (code > 0xFF)
+        return whole(sized->wideCharacter(code).advance);
+    if (sized->glyphs[code] < 0)
+        sized->lookUp(code);
+    m_advances[code] = whole(sized->advances[code]);
+    return m_advances[code];
 }
 
 std::shared_ptr<const FontObject> makeFontObject(const LOGFONT &logFont)
@@ -389,7 +429,7 @@ std::shared_ptr<const FontObject> sharedFontForHandle(HFONT font)
 std::shared_ptr<const FontObject> sharedDefaultFontObject()
 {
     FontCaches &c = caches();
-    if (!c.defaultFont)
+    if (!c.defaultFont || !(c.defaultFont->sized->codePage == ansiCodePage()))
         c.defaultFont = makeFont(LOGFONT{});
     if (!c.defaultFont) {
         // No font can be drawn at all: a font without glyphs keeps drawing harmless.

@@ -1,5 +1,7 @@
 #include "platform/gdi/text.h"
 
+#include "platform/gdi/shaping.h"
+
 #include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
@@ -115,6 +117,7 @@ struct DrawingSurface::OwedText
     // The font at the surface's device pixel ratio.
     std::shared_ptr<const DeviceFont> device;
     std::vector<std::pair<quint32, double>> glyphs; // glyph, pen x
+    std::vector<double> rises; // of each glyph above the baseline; empty when all are 0
     double x = 0;
     double end = 0; // the pen after the last character
     double baseline = 0;
@@ -148,21 +151,24 @@ void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRe
     QList<quint32> runGlyphs;
     QList<QPointF> runPositions;
     QList<QPainterPath> pathsToFill;
-    for (const auto &[glyph, logicalPen] : text.glyphs) {
+    for (std::size_t i = 0; i < text.glyphs.size(); ++i) {
         if (!raw.isValid())
             break;
+        const auto &[glyph, logicalPen] = text.glyphs[i];
         const double pen = toDevice(logicalPen);
+        const double glyphBaseline =
+            text.rises.empty() ? baseline : toDevice(text.baseline - text.rises[i]);
         if (plain) {
             runGlyphs.append(glyph);
-            runPositions.append(QPointF(pen, baseline));
+            runPositions.append(QPointF(pen, glyphBaseline));
             continue;
         }
         const GlyphImage &kept = glyphImage(font, glyph);
         if (kept.tooLarge) {
             pathsToFill.append(
-                glyphTransform(font).map(raw.pathForGlyph(glyph)).translated(pen, baseline));
+                glyphTransform(font).map(raw.pathForGlyph(glyph)).translated(pen, glyphBaseline));
         } else if (!kept.image.isNull()) {
-            painter.drawImage(QPointF(pen + kept.offset.x(), baseline + kept.offset.y()),
+            painter.drawImage(QPointF(pen + kept.offset.x(), glyphBaseline + kept.offset.y()),
                               kept.image);
         }
     }
@@ -355,7 +361,8 @@ bool DrawingSurface::settle() const
         return a->font->sized == b->font->sized && a->font->key == b->font->key &&
                a->font->underline == b->font->underline &&
                a->font->strikeOut == b->font->strikeOut && a->x == b->x && a->end == b->end &&
-               a->baseline == b->baseline && a->band == b->band && a->glyphs == b->glyphs;
+               a->baseline == b->baseline && a->band == b->band && a->glyphs == b->glyphs &&
+               a->rises == b->rises;
     };
     // Drawn again as the image shows it: the image stands, with what it still owes.
     const bool same =
@@ -449,14 +456,40 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     // emboldening add, its underline and its strikeout.
     double top = baseline;
     double bottom = baseline;
-    line->end = layOutLine(font, x, text, count, surface.m_charExtra, -reach,
-                           bounds.width() + reach, [&](qsizetype i, double pen) {
-                               const auto byte = static_cast<unsigned char>(text[i]);
-                               line->glyphs.emplace_back(font.glyph(byte), pen);
-                               const auto [inkTop, inkBottom] = font.inkRows(byte);
-                               top = std::min(top, baseline + inkTop);
-                               bottom = std::max(bottom, baseline + inkBottom);
-                           });
+    const CodePage &page = ansiCodePage();
+    bool shaped = false;
+    if (shapesText(page)) {
+        // Arabic, Hebrew and Thai are drawn shaped and in the order they are read.
+        const QByteArrayView bytes(text, count);
+        const QString decoded = page.decode(bytes);
+        if (needsShaping(decoded)) {
+            shaped = true;
+            std::vector<PlacedGlyph> placed;
+            line->end = shapeLine(font, decoded, bytes, x, surface.m_charExtra, placed);
+            const QRawFont &raw = font.rawFont();
+            bool rises = false;
+            for (const PlacedGlyph &g : placed) {
+                if (g.x < -reach || g.x > bounds.width() + reach)
+                    continue;
+                line->glyphs.emplace_back(g.glyph, g.x);
+                line->rises.push_back(g.rise);
+                rises = rises || g.rise != 0;
+                const QRectF ink = raw.boundingRect(g.glyph);
+                top = std::min(top, baseline - g.rise + ink.top());
+                bottom = std::max(bottom, baseline - g.rise + ink.bottom());
+            }
+            if (!rises)
+                line->rises.clear();
+        }
+    }
+    if (!shaped)
+        line->end = layOutLine(font, page, x, text, count, surface.m_charExtra, -reach,
+                               bounds.width() + reach, [&](quint32 code, double pen) {
+                                   line->glyphs.emplace_back(font.glyph(code), pen);
+                                   const auto [inkTop, inkBottom] = font.inkRows(code);
+                                   top = std::min(top, baseline + inkTop);
+                                   bottom = std::max(bottom, baseline + inkBottom);
+                               });
     const double margin = 2.0 + font.pixelSize / 8.0 + font.emboldening;
     top -= margin;
     bottom += margin;
