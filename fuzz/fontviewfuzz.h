@@ -112,11 +112,13 @@ inline void exerciseFont(const std::uint8_t *data, std::size_t size, bool bitmap
             for (const gv::Strike &strike : info.strikes)
                 checkRendered(gv::renderText(doc.face(f), info.codes, {0, strike.index}, text));
         } else if (info.scalable) {
-            // The smallest size and a middle one, with characters outside
-            // the basic ones.
-            const QString text = QStringLiteral("\u00A9\u20AC\uF041\U0001F600 Ag");
+            // The smallest size and a middle one, with characters outside the basic ones and
+            // both directions (shaped), and at a fractional scale of device pixels.
+            const QString text =
+                QStringLiteral("\u00A9\u20AC\uF041\U0001F600 Ag \u0627\u0644\u0639 12 fi");
             checkRendered(gv::renderText(doc.face(f), info.codes, {1, -1}, text));
             checkRendered(gv::renderText(doc.face(f), info.codes, {20, -1}, text));
+            checkRendered(gv::renderText(doc.face(f), info.codes, {20, -1, 1.5}, text));
         }
     }
 }

@@ -6,12 +6,14 @@ set -euo pipefail
 packages=(
     # build
     cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-    libfreetype-dev libfontconfig-dev libicu-dev libbenchmark-dev
+    libfreetype-dev libfontconfig-dev libicu-dev libharfbuzz-dev libbenchmark-dev
     # fonts the tests draw with (dejavu-extra: the Light and Condensed families; urw-base35:
     # Type 1 and OpenType copies of one family), and the bitmap fonts the viewer is tried on
     fontconfig fonts-dejavu-core fonts-dejavu-extra fonts-liberation2 fonts-urw-base35 fonts-wine
-    # large collections (Noto CJK: four .ttc files) and a variable font with named instances
-    fonts-noto-cjk fonts-inter-variable
+    # faces of other scripts: Chinese, Japanese and Korean (Noto CJK: four .ttc files; Droid
+    # Sans Fallback), Arabic (Amiri), and the Arabic, Hebrew and Thai faces of Noto for text
+    # in those code pages; and a variable font with named instances
+    fonts-noto-cjk fonts-droid-fallback fonts-hosny-amiri fonts-noto-core fonts-inter-variable
     # desktop check (x11-xserver-utils: xrandr, which splits a screen into two monitors), PDF
     # checks, fuzzing
     xvfb xauth x11-utils x11-xserver-utils xdotool poppler-utils clang libclang-rt-dev

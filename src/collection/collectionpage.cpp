@@ -59,7 +59,8 @@ int preview(const SampleTable &table, const QString &widthText, const QString &s
         if (CurrentFont() == 0)
             return k;
         const HFONT previous = SelectObject(surface, CurrentFont());
-        const QByteArray line = toAnsiAfterSpace(table.cell(k, Column::Sample).text());
+        const QByteArray line =
+            ansiCodePage().encodeAfterSpace(table.cell(k, Column::Sample).text());
         SetTextCharacterExtra(surface, spacing);
         TextOutA(surface, 1, sampleLineY(k), line.constData(), static_cast<int>(line.size()));
         SelectObject(surface, previous);

@@ -11,6 +11,24 @@ namespace {
 constexpr char Tab = '\t';
 constexpr char Cr = '\r';
 constexpr char Lf = '\n';
+// A cell's text as a record holds it. A TAB ends a cell and a CR a record, so within a cell
+// they are written as spaces, or the file would not read back (a family name may hold
+// them); the last cell takes the rest of its line, TABs included. A face name is a name in
+// the list: no line break of any kind stays in it. Other LFs are ordinary characters,
+// written back as they were read.
+QString writtenCell(QString text, int column)
+{
+    const bool face = column == Column::Face;
+    const bool last = column == SampleTable::Columns - 1;
+    const auto breaks = [&](QChar ch) {
+        return ch == QLatin1Char(Cr) || (ch == QLatin1Char(Tab) && !last) ||
+               (ch == QLatin1Char(Lf) && face);
+    };
+    if (std::any_of(text.cbegin(), text.cend(), breaks))
+        std::replace_if(text.begin(), text.end(), breaks, QLatin1Char(' '));
+    return text;
+}
+
 } // namespace
 
 QByteArray writeSampleFile(const SampleTable &table)
@@ -20,12 +38,12 @@ QByteArray writeSampleFile(const SampleTable &table)
         for (int c = 0; c < SampleTable::Columns; ++c) {
             if (c > 0)
                 text += QLatin1Char(Tab);
-            text += table.cell(r, c).text();
+            text += writtenCell(table.cell(r, c).text(), c);
         }
         text += QLatin1String("\r\n");
     }
     text += QLatin1String("\r\n");
-    return toAnsi(text);
+    return ansiCodePage().encode(text);
 }
 
 void SampleLineSplitter::append(QByteArrayView part)
@@ -99,9 +117,10 @@ void readSampleRecord(QStringView line, SampleTable::Row &row)
 void readSampleLines(const std::vector<QByteArray> &lines, SampleTable &table)
 {
     const int used = static_cast<int>(std::min<std::size_t>(lines.size(), SampleTable::Rows));
+    const CodePage &page = ansiCodePage();
     for (int r = 0; r < used; ++r) {
         SampleTable::Row row = table.row(r);
-        readSampleRecord(fromAnsi(lines[r]), row);
+        readSampleRecord(page.decode(lines[r]), row);
         table.setRow(r, row);
     }
 }

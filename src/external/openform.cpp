@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/profile.h"
+#include "platform/desktop/filenames.h"
 #include "platform/desktop/folders.h"
 #include "platform/desktop/programpaths.h"
 #include "platform/desktop/uiservices.h"
@@ -30,7 +31,66 @@ QString startFolder(const OpenformConfig &config)
                                         : config.startFolder;
 }
 
+// A folder whose name the code page cannot hold is stored as "file://" and its name's bytes,
+// so that it comes back byte for byte. A folder stored plainly is an absolute path and never
+// starts so; such values are read through the code page as before.
+const QByteArray FolderUrlStart = "file://";
+
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+int hexValue(char c)
+{
+    return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+}
+
 } // namespace
+
+QString storedFolderValue(const QString &folder, const CodePage &page)
+{
+    if (folder.isEmpty() || page.decode(page.encode(folder)) == folder)
+        return folder;
+    // Every byte of a single-byte code page survives the settings file, so the name's bytes
+    // are kept as they are (the 99 bytes that come back hold most of a name); a double-byte
+    // page could pair them up, so there they are %XX-escaped, as are the control bytes and
+    // '%' itself.
+    const bool escapeHigh = page.isDoubleByte();
+    QByteArray stored = FolderUrlStart;
+    for (const char c : encodeFileName(folder)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < ' ' || byte == 0x7F || c == '%' || (byte >= 0x80 && escapeHigh)) {
+            stored += '%';
+            stored += QByteArray::number(byte, 16).rightJustified(2, '0').toUpper();
+        } else {
+            stored += c;
+        }
+    }
+    return page.decode(stored);
+}
+
+QString folderFromStoredValue(QByteArrayView stored, const CodePage &page)
+{
+    if (!stored.startsWith(FolderUrlStart) || stored.size() <= FolderUrlStart.size() ||
+        stored[FolderUrlStart.size()] != '/')
+        return page.decode(stored);
+    // A value cut short by the settings buffer loses an escape it cut in half.
+    QByteArray bytes;
+    for (qsizetype i = FolderUrlStart.size(); i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c != '%') {
+            bytes += c;
+        } else if (i + 2 < stored.size() && isHexDigit(stored[i + 1]) &&
+                   isHexDigit(stored[i + 2])) {
+            bytes += char(hexValue(stored[i + 1]) * 16 + hexValue(stored[i + 2]));
+            i += 2;
+        } else {
+            break;
+        }
+    }
+    return decodeFileName(bytes);
+}
 
 const QString Openform::SelectFileMessage = QStringLiteral("Please select a file.");
 const QString Openform::SettingsSection = QStringLiteral("Settings");
@@ -83,7 +143,7 @@ void Openform::load()
     // it here too: the folder checked is the folder shown and saved.
     if (const qsizetype zero = saved.indexOf('\0'); zero >= 0)
         saved.truncate(zero);
-    const QString savedFolder = fromAnsi(saved);
+    const QString savedFolder = folderFromStoredValue(saved, ansiCodePage());
 
     m_host.setLeft((m_host.screenWidth() - m_host.outerWidth()) / 2);
 
@@ -199,7 +259,9 @@ void Openform::unload()
 {
     // The result is not examined: a settings file that cannot be written costs only the
     // remembered folder.
-    WritePrivateProfileStringA(SettingsSection, DirKey, m_dirCaption, m_config.settingsFile);
+    WritePrivateProfileStringA(SettingsSection, DirKey,
+                               storedFolderValue(m_dirCaption, ansiCodePage()),
+                               m_config.settingsFile);
 }
 
 } // namespace gv

@@ -13,6 +13,7 @@
 
 namespace gv {
 
+class CodePage;
 class ProgramStarter;
 class UiServices;
 
@@ -54,6 +55,14 @@ using ViewFunction = std::function<void(const ViewRequest &)>;
 
 // Viewing through viewit with this starter; does nothing without one.
 ViewFunction viewitWith(ProgramStarter *starter, UiServices &ui);
+
+// The settings file's value for a folder: the folder itself where the code page holds its
+// name, else "file://" and the bytes of its name ("file:///home/anna/" and the UTF-8 bytes of
+// "Шрифты"; %XX-escaped under a double-byte code page, and the control bytes and '%'
+// always), which come back byte for byte. The folder a stored value names: values in the
+// plain form (every file written before this form too) are read through the code page.
+QString storedFolderValue(const QString &folder, const CodePage &page);
+QString folderFromStoredValue(QByteArrayView stored, const CodePage &page);
 
 // The External Fonts window's behaviour without widgets: its lists, its handlers and its
 // load and unload steps. The window turns widget events into the handler calls below and

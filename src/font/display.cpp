@@ -38,7 +38,7 @@ void display(const PreviewLine &line, DrawingSurface &picture3)
     const HFONT previous = SelectObject(picture3, CurrentFont());
     const int y = previewLineY(request);
     SetTextCharacterExtra(picture3, roundToInt32(numericValue(line.spacingText)));
-    const QByteArray bytes = toAnsiAfterSpace(line.sampleText);
+    const QByteArray bytes = ansiCodePage().encodeAfterSpace(line.sampleText);
     TextOutA(picture3, 1, y, bytes.constData(), static_cast<int>(bytes.size()));
     SelectObject(picture3, previous);
 }

@@ -24,9 +24,11 @@ LOGFONT makefont(const QString &faceName, const QString &sizeText, bool bold, bo
     lf.lfClipPrecision = 0;
     lf.lfQuality = 0;
     lf.lfPitchAndFamily = 0;
-    // The record holds 31 bytes of name and its terminating 0; a longer name is cut.
-    const QByteArray name = toAnsi(faceName);
-    const auto length = std::min<qsizetype>(name.size(), lf.lfFaceName.size() - 1);
+    // The record holds 31 bytes of name and its terminating 0; a longer name is cut, never
+    // within a double-byte character.
+    const CodePage &page = ansiCodePage();
+    const QByteArray name = page.encode(faceName);
+    const qsizetype length = page.wholeCharacters(name, lf.lfFaceName.size() - 1);
     std::copy_n(name.constData(), length, lf.lfFaceName.begin());
     return lf;
 }

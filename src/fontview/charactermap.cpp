@@ -5,6 +5,7 @@
 #include <unicode/uchar.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace gv {
 
@@ -190,14 +191,20 @@ int CharacterGrid::indexAt(const QPoint &point, int width) const
     return int(gridIndexAt(point, columns(width), m_cell, count()));
 }
 
-const RenderedText &CharacterGrid::glyph(int index) const
+const RenderedText &CharacterGrid::glyph(int index, double scale) const
 {
+    if (scale != m_renderedScale) {
+        m_rendered.clear();
+        m_renderedScale = scale;
+    }
     auto kept = m_rendered.find(index);
     if (kept == m_rendered.end()) {
         if (m_rendered.size() >= MaxKept)
             m_rendered.clear();
+        FaceSize size = m_size;
+        size.scale = scale;
         kept = m_rendered
-                   .emplace(index, renderGlyphs(m_document.face(m_face), m_size,
+                   .emplace(index, renderGlyphs(m_document.face(m_face), size,
                                                 {m_characters[size_t(index)].glyph}))
                    .first;
     }
@@ -212,7 +219,9 @@ void CharacterGrid::paint(QPainter &painter, const QRect &exposed, int width, in
     const int cols = columns(width);
     const int firstRow = std::max(0, exposed.top() / m_cell.height());
     const int lastRow = exposed.bottom() / m_cell.height();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const double scale = deviceScale(painter);
+    // A bitmap face's pixels are blocks of whole device pixels.
+    const int factor = m_size.strike >= 0 ? bitmapFactor(scale, m_zoom) : 1;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = 0; column < cols; ++column) {
             const qint64 index = qint64(row) * cols + column;
@@ -223,43 +232,46 @@ void CharacterGrid::paint(QPainter &painter, const QRect &exposed, int width, in
                 painter.fillRect(cell, QColor(0xC8, 0xDC, 0xFF));
             painter.setPen(QColor(0xE0, 0xE0, 0xE0));
             painter.drawRect(cell.adjusted(0, 0, -1, -1));
-            const RenderedText &text = glyph(int(index));
+            const RenderedText &text = glyph(int(index), scale);
             if (text.image.isNull())
                 continue;
-            const int advance = std::max(text.advance, text.image.width()) * m_zoom;
-            const QPoint pen(cell.left() + (cell.width() - advance) / 2,
-                             cell.top() + (cell.height() - m_ascent - m_descent) / 2 + m_ascent);
+            const double advance = std::max(text.advance, text.image.width()) * factor / scale;
+            const QPointF pen(cell.left() + std::trunc((cell.width() - advance) / 2),
+                              cell.top() + (cell.height() - m_ascent - m_descent) / 2 + m_ascent);
             painter.save();
             painter.setClipRect(cell);
-            painter.drawImage(QRect(pen - text.origin * m_zoom, text.image.size() * m_zoom),
-                              text.image);
+            drawDeviceText(painter, pen, text, factor);
             painter.restore();
         }
     }
 }
 
-QImage CharacterGrid::large(int index, int pixels) const
+QImage CharacterGrid::large(int index, int pixels, double scale) const
 {
-    QImage image(pixels, pixels, QImage::Format_RGB32);
+    // Drawn in device pixels: the image is pixels x scale across.
+    pixels = std::max(pixels, 1);
+    const int side = std::max(1, int(std::lround(pixels * (std::isfinite(scale) ? scale : 1.0))));
+    const double ratio = double(side) / pixels;
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
-    if (index < 0 || index >= count())
-        return image;
-    FT_Face face = m_document.face(m_face);
-    const bool bitmap = m_size.strike >= 0;
-    // An outline face is drawn at the size itself, a bitmap face enlarged pixel for pixel.
-    const FaceSize size = bitmap ? m_size : FaceSize{pixels * 2 / 3, -1};
-    const RenderedText text = renderGlyphs(face, size, {m_characters[size_t(index)].glyph});
-    if (text.image.isNull())
-        return image;
-    const LineMetrics metrics = measureText(face, m_codes, size, QStringView());
-    const int lineHeight = std::max(metrics.ascent + metrics.descent, 1);
-    const int scale = bitmap ? std::max(1, pixels * 2 / 3 / lineHeight) : 1;
-    const int advance = std::max(text.advance, text.image.width()) * scale;
-    const QPoint pen((pixels - advance) / 2,
-                     (pixels - lineHeight * scale) / 2 + metrics.ascent * scale);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(pen - text.origin * scale, text.image.size() * scale), text.image);
+    if (index >= 0 && index < count()) {
+        FT_Face face = m_document.face(m_face);
+        const bool bitmap = m_size.strike >= 0;
+        // An outline face is drawn at the size itself, a bitmap face enlarged pixel for pixel.
+        const FaceSize size = bitmap ? m_size : FaceSize{pixels * 2 / 3, -1, ratio};
+        const RenderedText text = renderGlyphs(face, size, {m_characters[size_t(index)].glyph});
+        if (!text.image.isNull()) {
+            const LineMetrics metrics = measureText(face, m_codes, size, QStringView());
+            const int lineHeight = std::max(metrics.ascent + metrics.descent, 1);
+            const int factor = bitmap ? std::max(1, side * 2 / 3 / lineHeight) : 1;
+            const int advance = std::max(text.advance, text.image.width()) * factor;
+            const QPoint pen((side - advance) / 2,
+                             (side - lineHeight * factor) / 2 + metrics.ascent * factor);
+            QPainter painter(&image);
+            drawDeviceText(painter, pen, text, factor);
+        }
+    }
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 

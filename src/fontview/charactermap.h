@@ -73,13 +73,15 @@ public:
     QRect cellRect(int index, int width) const;
     // The cell at a point, or -1.
     int indexAt(const QPoint &point, int width) const;
-    // Paints the cells within exposed, the selected one highlighted.
+    // Paints the cells within exposed, the selected one highlighted, the glyphs in the
+    // device pixels of the painter's device.
     void paint(QPainter &painter, const QRect &exposed, int width, int selected) const;
-    // The character drawn large, on white, for showing beside the grid.
-    QImage large(int index, int pixels) const;
+    // The character drawn large, on white, for showing beside the grid: pixels wide and
+    // high, in pixels x scale device pixels (the image's device pixel ratio).
+    QImage large(int index, int pixels, double scale = 1.0) const;
 
 private:
-    const RenderedText &glyph(int index) const;
+    const RenderedText &glyph(int index, double scale) const;
 
     const FontDocument &m_document;
     int m_face = 0;
@@ -91,6 +93,7 @@ private:
     QSize m_cell;
     std::vector<MappedCharacter> m_characters;
     mutable std::unordered_map<int, RenderedText> m_rendered;
+    mutable double m_renderedScale = 1.0; // the device pixels per pixel they were drawn at
 };
 
 } // namespace gv

@@ -239,6 +239,14 @@ CharacterPage::CharacterPage(const FontDocument &document, QWidget *parent)
 
 CharacterPage::~CharacterPage() = default;
 
+bool CharacterPage::event(QEvent *event)
+{
+    // On a screen with other device pixels the large character is drawn anew for them.
+    if (event->type() == QEvent::ScreenChangeInternal && m_grid)
+        showSelected(m_view->selected());
+    return QWidget::event(event);
+}
+
 void CharacterPage::setZoom(int zoom)
 {
     if (zoom == m_zoom)
@@ -313,7 +321,8 @@ void CharacterPage::showSelected(int index)
     }
     const MappedCharacter &character = m_grid->at(index);
     const CharacterFacts facts = describeCharacter(character.code, m_grid->codes());
-    m_large->setPixmap(QPixmap::fromImage(m_grid->large(index, LargePixels - 4)));
+    m_large->setPixmap(
+        QPixmap::fromImage(m_grid->large(index, LargePixels - 4, m_large->devicePixelRatioF())));
     m_code->setText(facts.codePoint);
     m_name->setText(facts.name);
     m_byte->setText(facts.byte);

@@ -66,6 +66,9 @@ public:
     // Selects the match after the selected character, after the last one the first.
     void nextMatch();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void rebuild();
     void showSelected(int index);

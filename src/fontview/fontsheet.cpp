@@ -45,42 +45,47 @@ QString pointsLabel(double points)
     return QStringLiteral("%1 pt").arg(QString::number(points, 'g', 3));
 }
 
-std::vector<SheetText> sheetTexts(const FontDocument &document, int face, double dpi)
+std::vector<SheetText> sheetTexts(const FontDocument &document, int face, double dpi,
+                                  const SampleSet &samples, const QString &sampleText, double scale)
 {
     if (dpi <= 0)
         dpi = 96;
     std::vector<SheetText> texts;
     const FaceInfo &info = document.info(face);
+    const QString &sentence = sampleText.isEmpty() ? samples.sentence : sampleText;
     if (info.scalable) {
         const auto pixels = [&](int points) {
             return std::max(1, int(std::lround(points * dpi / 72.0)));
         };
-        for (const QString &characters : CharacterLines)
-            texts.push_back({{pixels(AlphabetPoints), -1}, QString(), characters, false});
+        for (const QString &characters : samples.characterLines)
+            texts.push_back({{pixels(AlphabetPoints), -1, scale}, QString(), characters, false});
         for (const int points : WaterfallPoints)
-            texts.push_back({{pixels(points), -1}, pointsLabel(points), SampleSentence, true});
+            texts.push_back({{pixels(points), -1, scale}, pointsLabel(points), sentence, true});
     } else if (!info.strikes.isEmpty()) {
         // A bitmap face cannot be scaled: its own sizes make the waterfall.
-        for (const QString &characters : CharacterLines)
+        for (const QString &characters : samples.characterLines)
             texts.push_back({{0, info.strikes.first().index}, QString(), characters, false});
         for (const Strike &strike : info.strikes)
-            texts.push_back({{0, strike.index}, pointsLabel(strike.points), SampleSentence, true});
+            texts.push_back({{0, strike.index}, pointsLabel(strike.points), sentence, true});
     }
     return texts;
 }
 
-LinesAhead::LinesAhead(const QByteArray &data, double dpi, int width)
+LinesAhead::LinesAhead(const QByteArray &data, double dpi, int width, double scale)
 {
-    m_drawing = asyncAside([data, dpi, width] {
+    m_drawing = asyncAside([data, dpi, width, scale] {
         std::vector<Line> lines;
         const FontLoad twin = loadFontData(data, QString());
         if (!twin.ok() || twin.value()->faceCount() == 0)
             return lines;
         const FontDocument &document = *twin.value();
-        for (const SheetText &text : sheetTexts(document, 0, dpi)) {
+        // The face's map chooses the samples here; fontconfig is the window's to ask.
+        const SampleSet samples = samplesForFace(document, 0, false);
+        const int deviceWidth = int(std::min<double>(width * scale, 1 << 20));
+        for (const SheetText &text : sheetTexts(document, 0, dpi, samples, QString(), scale)) {
             lines.push_back({text.size, text.text,
                              renderText(document.face(0), document.info(0).codes, text.size,
-                                        text.text, width)});
+                                        text.text, deviceWidth)});
         }
         // What this thread allocated and freed would stay with the process until it ends.
         malloc_trim(0);
@@ -101,8 +106,7 @@ std::optional<RenderedText> LinesAhead::take(int face, const FaceSize &size, con
     if (face != 0)
         return std::nullopt;
     for (Line &line : m_lines) {
-        if (line.drawn && line.size.pixelSize == size.pixelSize &&
-            line.size.strike == size.strike && line.text == text) {
+        if (line.drawn && line.size == size && line.text == text) {
             std::optional<RenderedText> drawn = std::move(line.drawn);
             line.drawn.reset();
             return drawn;
@@ -112,26 +116,69 @@ std::optional<RenderedText> LinesAhead::take(int face, const FaceSize &size, con
 }
 
 FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labelFont,
-                     int bitmapZoom, std::shared_ptr<LinesAhead> ahead)
-    : m_document(document), m_labelFont(labelFont), m_headingFont(headingFont(labelFont)),
-      m_bitmapZoom(std::clamp(bitmapZoom, 1, 3)), m_ahead(std::move(ahead))
+                     int bitmapZoom, std::shared_ptr<LinesAhead> ahead, double scale,
+                     std::vector<SampleSet> samples)
+    : m_document(document), m_dpi(dpi > 0 ? dpi : 96), m_labelFont(labelFont),
+      m_headingFont(headingFont(labelFont)), m_bitmapZoom(std::clamp(bitmapZoom, 1, 3)),
+      m_scale(std::isfinite(scale) && scale > 0 ? scale : 1.0), m_samples(std::move(samples)),
+      m_ahead(std::move(ahead))
 {
-    if (dpi <= 0)
-        dpi = 96;
+    const QFontMetrics labelMetrics(m_labelFont);
+    m_textLeft = Margin + labelMetrics.horizontalAdvance(QStringLiteral("000 pt")) + Margin;
+    if (m_samples.size() != size_t(m_document.faceCount())) {
+        m_samples.clear();
+        for (int face = 0; face < m_document.faceCount(); ++face)
+            m_samples.push_back(samplesForFace(m_document, face));
+    }
+    m_renderedScale = m_scale;
+    layOut();
+}
+
+void FontSheet::setSampleText(const QString &text)
+{
+    if (text == m_sampleText)
+        return;
+    m_sampleText = text;
+    // The character lines keep what was drawn of them.
+    const std::vector<Line> before = std::move(m_lines);
+    std::vector<std::optional<RenderedText>> drawn = std::move(m_rendered);
+    m_lines.clear();
+    layOut();
+    for (size_t i = 0; i < m_lines.size() && i < before.size(); ++i) {
+        if (before[i].face == m_lines[i].face && before[i].text == m_lines[i].text &&
+            before[i].size == m_lines[i].size)
+            m_rendered[i] = std::move(drawn[i]);
+    }
+}
+
+void FontSheet::layOut()
+{
     const QFontMetrics labelMetrics(m_labelFont);
     const QFontMetrics headingMetrics(m_headingFont);
-    m_textLeft = Margin + labelMetrics.horizontalAdvance(QStringLiteral("000 pt")) + Margin;
+    const auto upTo = [this](qint64 devicePixels) {
+        return int(std::ceil(double(devicePixels) / m_scale - 1e-9));
+    };
 
     int y = Margin;
     int width = 0;
     const auto addText = [&](int face, const FaceSize &size, const QString &label,
                              const QString &text) {
         const FaceInfo &info = m_document.info(face);
-        LineMetrics metrics = measureText(m_document.face(face), info.codes, size, text);
+        FT_Face ftFace = m_document.face(face);
         const int zoom = info.scalable ? 1 : m_bitmapZoom;
-        metrics.ascent *= zoom;
-        metrics.descent *= zoom;
-        metrics.width *= zoom;
+        // Outlines take the room they take at 1x at any scale: the page's geometry is in
+        // pixels, whatever the screen's device pixels.
+        FaceSize plain = size;
+        plain.scale = 1.0;
+        LineMetrics metrics = measureText(ftFace, info.codes, plain, text);
+        if (!info.scalable) {
+            // Whole device pixels for each of the font's pixels: at a fractional scale a
+            // little more or less room than the zoom alone.
+            const int factor = bitmapFactor(m_scale, zoom);
+            metrics.ascent = upTo(qint64(metrics.ascent) * factor);
+            metrics.descent = upTo(qint64(metrics.descent) * factor);
+            metrics.width = upTo(qint64(metrics.width) * factor);
+        }
         Line line;
         line.zoom = zoom;
         line.kind = Line::Text;
@@ -149,6 +196,7 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
         m_lines.push_back(line);
     };
 
+    m_lines.clear();
     const int faces = m_document.faceCount();
     for (int face = 0; face < faces; ++face) {
         const FaceInfo &info = m_document.info(face);
@@ -173,7 +221,8 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
         m_lines.push_back(heading);
 
         bool waterfall = false;
-        for (const SheetText &text : sheetTexts(m_document, face, dpi)) {
+        for (const SheetText &text :
+             sheetTexts(m_document, face, m_dpi, m_samples[size_t(face)], m_sampleText, m_scale)) {
             if (text.waterfall && !waterfall)
                 y += LineGap; // between the character set and the waterfall
             waterfall = text.waterfall;
@@ -181,7 +230,7 @@ FontSheet::FontSheet(const FontDocument &document, double dpi, const QFont &labe
         }
     }
     m_size = QSize(std::max(width, 200), y + Margin);
-    m_rendered.resize(m_lines.size());
+    m_rendered.assign(m_lines.size(), std::nullopt);
 }
 
 int FontSheet::widthWithin(int limit) const
@@ -194,23 +243,31 @@ int FontSheet::widthWithin(int limit) const
     return std::min(width, m_size.width());
 }
 
-const RenderedText &FontSheet::rendered(int index) const
+const RenderedText &FontSheet::rendered(int index, double scale) const
 {
-    return rendered(index, std::numeric_limits<int>::max());
+    return rendered(index, std::numeric_limits<int>::max(), scale);
 }
 
-const RenderedText &FontSheet::rendered(int index, int right) const
+const RenderedText &FontSheet::rendered(int index, int right, double scale) const
 {
+    if (scale != m_renderedScale) {
+        // Another screen: every line is drawn anew at its pixels.
+        m_rendered.assign(m_lines.size(), std::nullopt);
+        m_renderedScale = scale;
+    }
     std::optional<RenderedText> &slot = m_rendered[size_t(index)];
     const Line &line = m_lines[size_t(index)];
+    FaceSize size = line.size;
+    if (size.strike < 0)
+        size.scale = scale;
     if (!slot && m_ahead && line.kind == Line::Text)
-        slot = m_ahead->take(line.face, line.size, line.text); // as far as the screen is wide
+        slot = m_ahead->take(line.face, size, line.text); // as far as the screen is wide
     if (!slot || (!slot->complete && slot->advance < right)) {
         // The part in view, the first time; the rest when it comes into view.
         const int stopAfter = slot ? std::numeric_limits<int>::max() : right;
         if (line.kind == Line::Text)
-            slot = renderText(m_document.face(line.face), m_document.info(line.face).codes,
-                              line.size, line.text, stopAfter);
+            slot = renderText(m_document.face(line.face), m_document.info(line.face).codes, size,
+                              line.text, stopAfter);
         else
             slot = RenderedText();
     }
@@ -219,6 +276,7 @@ const RenderedText &FontSheet::rendered(int index, int right) const
 
 void FontSheet::paint(QPainter &painter, const QRect &exposed) const
 {
+    const double scale = deviceScale(painter);
     painter.fillRect(exposed, Qt::white);
     for (size_t i = 0; i < m_lines.size(); ++i) {
         const Line &line = m_lines[i];
@@ -236,22 +294,13 @@ void FontSheet::paint(QPainter &painter, const QRect &exposed) const
             painter.setPen(Qt::darkGray);
             painter.drawText(Margin, baseline, line.label);
         }
-        // Only as much of the line as reaches into the exposed part.
-        const int right = (exposed.right() + 1 - m_textLeft) / line.zoom + 1;
-        const RenderedText &text = rendered(int(i), right);
-        if (text.image.isNull())
-            continue;
-        if (line.zoom == 1) {
-            painter.drawImage(QPoint(m_textLeft, baseline) - text.origin, text.image);
-        } else {
-            // Pixel for pixel: a bitmap font enlarged shows its own pixels, not a blur.
-            const QRect target(QPoint(m_textLeft, baseline) - text.origin * line.zoom,
-                               text.image.size() * line.zoom);
-            painter.save();
-            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-            painter.drawImage(target, text.image);
-            painter.restore();
-        }
+        // Only as much of the line as reaches into the exposed part, in device pixels; a
+        // bitmap face's pixels each a block of whole device pixels.
+        const int factor = line.size.strike >= 0 ? bitmapFactor(scale, line.zoom) : 1;
+        const int right =
+            int(std::min<double>((exposed.right() + 1 - m_textLeft) * scale, 1 << 24)) / factor + 1;
+        const RenderedText &text = rendered(int(i), right, scale);
+        drawDeviceText(painter, QPointF(m_textLeft, baseline), text, factor);
     }
 }
 

@@ -5,8 +5,14 @@
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
+#include <hb-ft.h>
+#include <hb.h>
+#include <unicode/ubidi.h>
+
 #include <algorithm>
+#include <cmath>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,11 +30,22 @@ int glyphLimit(int pixelSize)
 // No line is drawn longer than this; the viewer's lines are short.
 constexpr qint64 MaxLineWidth = 16384;
 
+double validScale(double scale)
+{
+    return std::isfinite(scale) && scale >= 0.25 && scale <= 16 ? scale : 1.0;
+}
+
+// The outline size in 26.6 device pixels.
+qint64 devicePpem64(const FaceSize &size)
+{
+    return std::llround(double(size.pixelSize) * validScale(size.scale) * 64);
+}
+
 int sizePixels(FT_Face face, const FaceSize &size)
 {
     if (size.strike >= 0 && face->size)
         return std::max<int>(face->size->metrics.y_ppem, 1);
-    return std::max(size.pixelSize, 1);
+    return std::max(int((devicePpem64(size) + 63) >> 6), 1);
 }
 
 std::vector<char32_t> codePoints(QStringView text)
@@ -116,7 +133,11 @@ bool applyFaceSize(FT_Face face, const FaceSize &size)
         return size.strike < face->num_fixed_sizes && FT_Select_Size(face, size.strike) == 0;
     if (size.pixelSize <= 0 || size.pixelSize > 2048)
         return false;
-    return FT_Set_Pixel_Sizes(face, 0, FT_UInt(size.pixelSize)) == 0;
+    const qint64 ppem64 = devicePpem64(size);
+    if (ppem64 % 64 == 0)
+        return FT_Set_Pixel_Sizes(face, 0, FT_UInt(ppem64 / 64)) == 0;
+    // A fractional device size (12 px at 1.25): set as exactly that, at 72 dpi.
+    return FT_Set_Char_Size(face, 0, FT_F26Dot6(ppem64), 72, 72) == 0;
 }
 
 FT_UInt glyphIndexFor(FT_Face face, CodeMode codes, char32_t character)
@@ -161,17 +182,126 @@ LineMetrics measureText(FT_Face face, CodeMode codes, const FaceSize &size, QStr
     return metrics;
 }
 
+namespace {
+
+struct HbFontDeleter
+{
+    void operator()(hb_font_t *font) const { hb_font_destroy(font); }
+};
+struct HbBufferDeleter
+{
+    void operator()(hb_buffer_t *buffer) const { hb_buffer_destroy(buffer); }
+};
+struct BidiDeleter
+{
+    void operator()(UBiDi *bidi) const { ubidi_close(bidi); }
+};
+
+// A glyph to draw, placed by shaping (shaped) or by its own hinted advance.
+struct GlyphItem
+{
+    FT_UInt glyph = 0;
+    bool shaped = false;
+    qint64 x = 0; // 26.6, from the pen start (shaped only)
+    qint64 y = 0;
+    qint64 advance = 0;
+};
+
+RenderedText renderItems(FT_Face face, const FaceSize &size, const std::vector<GlyphItem> &items,
+                         int stopAfter);
+
+} // namespace
+
+std::vector<ShapedGlyph> shapeText(FT_Face face, const FaceSize &size, QStringView text)
+{
+    std::vector<ShapedGlyph> shaped;
+    if (text.isEmpty() || !applyFaceSize(face, size))
+        return shaped;
+    // At most this much of a line is shaped: the viewer's lines are short.
+    const qsizetype length = std::min<qsizetype>(text.size(), 4096);
+    std::unique_ptr<hb_font_t, HbFontDeleter> font(hb_ft_font_create_referenced(face));
+    // Advances hinted as the glyphs are drawn, so that stems and spacing stay on whole pixels.
+    hb_ft_font_set_load_flags(font.get(), FT_LOAD_DEFAULT);
+    std::unique_ptr<hb_buffer_t, HbBufferDeleter> buffer(hb_buffer_create());
+
+    // The runs of one direction, in visual order.
+    struct Run
+    {
+        int start = 0;
+        int length = 0;
+        bool rtl = false;
+    };
+    std::vector<Run> runs;
+    UErrorCode error = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, BidiDeleter> bidi(ubidi_open());
+    if (bidi) {
+        ubidi_setPara(bidi.get(), reinterpret_cast<const UChar *>(text.utf16()), int32_t(length),
+                      UBIDI_DEFAULT_LTR, nullptr, &error);
+        const int32_t count = U_SUCCESS(error) ? ubidi_countRuns(bidi.get(), &error) : 0;
+        for (int32_t i = 0; U_SUCCESS(error) && i < count; ++i) {
+            int32_t start = 0;
+            int32_t runLength = 0;
+            const UBiDiDirection direction = ubidi_getVisualRun(bidi.get(), i, &start, &runLength);
+            runs.push_back({start, runLength, direction == UBIDI_RTL});
+        }
+    }
+    if (!U_SUCCESS(error) || runs.empty())
+        runs = {{0, int(length), false}};
+
+    qint64 pen = 0;
+    for (const Run &run : runs) {
+        hb_buffer_clear_contents(buffer.get());
+        // The whole line is the context: letters join across the ends of a run.
+        hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t *>(text.utf16()),
+                            int(length), unsigned(run.start), run.length);
+        hb_buffer_set_direction(buffer.get(), run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(buffer.get());
+        hb_shape(font.get(), buffer.get(), nullptr, 0);
+        unsigned int count = 0;
+        const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
+        const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer.get(), nullptr);
+        for (unsigned int i = 0; i < count; ++i) {
+            ShapedGlyph glyph;
+            glyph.glyph = infos[i].codepoint;
+            glyph.cluster = int(infos[i].cluster);
+            glyph.x = pen + positions[i].x_offset;
+            glyph.y = -qint64(positions[i].y_offset);
+            glyph.advance = positions[i].x_advance;
+            pen += positions[i].x_advance;
+            shaped.push_back(glyph);
+        }
+    }
+    return shaped;
+}
+
 RenderedText renderText(FT_Face face, CodeMode codes, const FaceSize &size, QStringView text,
                         int stopAfter)
 {
-    std::vector<FT_UInt> glyphs;
-    for (const char32_t c : codePoints(text))
-        glyphs.push_back(glyphIndexFor(face, codes, c));
-    return renderGlyphs(face, size, glyphs, stopAfter);
+    std::vector<GlyphItem> items;
+    if (codes == CodeMode::Unicode) {
+        for (const ShapedGlyph &glyph : shapeText(face, size, text))
+            items.push_back({glyph.glyph, true, glyph.x, glyph.y, glyph.advance});
+    } else {
+        for (const char32_t c : codePoints(text))
+            items.push_back({glyphIndexFor(face, codes, c)});
+    }
+    return renderItems(face, size, items, stopAfter);
 }
 
 RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<FT_UInt> &indices,
                           int stopAfter)
+{
+    std::vector<GlyphItem> items;
+    items.reserve(indices.size());
+    for (const FT_UInt index : indices)
+        items.push_back({index});
+    return renderItems(face, size, items, stopAfter);
+}
+
+namespace {
+
+RenderedText renderItems(FT_Face face, const FaceSize &size, const std::vector<GlyphItem> &items,
+                         int stopAfter)
 {
     RenderedText rendered;
     if (!applyFaceSize(face, size))
@@ -183,8 +313,9 @@ RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<
     std::map<FT_UInt, qint64> advances;
     std::vector<PlacedGlyph> glyphs;
     qint64 pen = 0; // 26.6
-    for (size_t i = 0; i < indices.size(); ++i) {
-        const FT_UInt index = indices[i];
+    for (size_t i = 0; i < items.size(); ++i) {
+        const GlyphItem &item = items[i];
+        const FT_UInt index = item.glyph;
         auto cached = cache.find(index);
         if (cached == cache.end()) {
             std::optional<Coverage> coverage;
@@ -214,22 +345,31 @@ RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<
             cached = cache.emplace(index, std::move(coverage)).first;
             advances[index] = advance;
         }
-        const qint64 advance = advances[index];
-        if (advance < 0)
+        qint64 advance = advances[index];
+        if (advance < 0 && !item.shaped)
             continue;
+        qint64 x = pen;
+        qint64 y = 0;
+        if (item.shaped) {
+            // Shaping places every glyph; a broken font's numbers are kept within bounds.
+            const qint64 bound = qint64(limit) << 6;
+            x = pen + std::clamp<qint64>(item.x - pen, -bound, bound);
+            y = std::clamp<qint64>(item.y, -bound, bound);
+            advance = std::clamp<qint64>(item.advance, -bound, bound);
+        }
         if (cached->second && cached->second->width > 0) {
             const Coverage &g = *cached->second;
-            glyphs.push_back({&g, int((pen + 32) >> 6) + g.left, -g.top});
+            glyphs.push_back({&g, int((x + 32) >> 6) + g.left, int((y + 32) >> 6) - g.top});
         }
         pen += advance;
         if ((pen >> 6) > MaxLineWidth)
             break;
-        if ((pen >> 6) > stopAfter && i + 1 < indices.size()) {
+        if ((pen >> 6) > stopAfter && i + 1 < items.size()) {
             rendered.complete = false;
             break;
         }
     }
-    rendered.advance = int((pen + 32) >> 6);
+    rendered.advance = int((std::max<qint64>(pen, 0) + 32) >> 6);
     if (glyphs.empty())
         return rendered;
 
@@ -263,6 +403,43 @@ RenderedText renderGlyphs(FT_Face face, const FaceSize &size, const std::vector<
     rendered.image = image;
     rendered.origin = QPoint(-left, -top);
     return rendered;
+}
+
+} // namespace
+
+double deviceScale(const QPainter &painter)
+{
+    // From the painter's own transformation to the device: it holds the device's pixel ratio
+    // whatever device the painting is redirected to (a window's backing store, a grab).
+    const QTransform toDevice = painter.deviceTransform();
+    return validScale(std::hypot(toDevice.m11(), toDevice.m12()));
+}
+
+int bitmapFactor(double scale, int zoom)
+{
+    return std::max(1, int(std::lround(validScale(scale) * std::max(zoom, 1))));
+}
+
+void drawDeviceText(QPainter &painter, const QPointF &pen, const RenderedText &text, int factor)
+{
+    if (text.image.isNull())
+        return;
+    factor = std::max(factor, 1);
+    // Where the pen start falls among the device's pixels; drawn from there without any
+    // transformation, so that no image pixel is spread over two device pixels.
+    const QPointF onDevice = painter.deviceTransform().map(pen);
+    const QPoint start(int(std::lround(onDevice.x())), int(std::lround(onDevice.y())));
+    painter.save();
+    // The world transformation that, with what the painter adds for the device (its pixel
+    // ratio), leaves device pixels: the device transformation then is the identity.
+    painter.setWorldTransform(painter.deviceTransform().inverted() * painter.worldTransform());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    const QPoint topLeft = start - text.origin * factor;
+    if (factor == 1)
+        painter.drawImage(topLeft, text.image);
+    else
+        painter.drawImage(QRect(topLeft, text.image.size() * factor), text.image);
+    painter.restore();
 }
 
 } // namespace gv

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -43,6 +44,11 @@ namespace gv {
 class SheetWidget : public QWidget
 {
 public:
+    // Called with the device pixels per pixel when the page is painted at other device
+    // pixels than it was laid out for (the window went to another screen, or the screen's
+    // scale changed).
+    std::function<void(double)> scaleChanged;
+
     SheetWidget(const FontSheet *sheet, QWidget *parent) : QWidget(parent)
     {
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -63,6 +69,11 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
+        // Drawn sharp at the device's pixels at once; laid out for them once this painting
+        // is over (bitmap faces take whole device pixels, and so more or less room).
+        const double scale = deviceScale(painter);
+        if (scale != m_sheet->scale() && scaleChanged)
+            QTimer::singleShot(0, this, [this, scale] { scaleChanged(scale); });
         m_sheet->paint(painter, event->rect());
     }
     // The page looks the same with and without the focus; the toolkit's default would
@@ -77,16 +88,70 @@ private:
 
 namespace {
 
-// The scroll area around the page of samples. The toolkit's scroll area brings the child
-// that had the focus into view whenever the focus moves on from it; the page is larger than
-// the view, and would be scrolled to its middle each time the focus leaves it.
+// The line for the user's own sample text. Its I-beam pointer is set when the pointer first
+// comes over it: a pointer shape set on any widget makes the X server's connection load the
+// pointer theme as the window first appears.
+class SampleLine : public QLineEdit
+{
+public:
+    explicit SampleLine(QWidget *parent) : QLineEdit(parent) { unsetCursor(); }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        if (!testAttribute(Qt::WA_SetCursor))
+            setCursor(Qt::IBeamCursor);
+        QLineEdit::enterEvent(event);
+    }
+};
+
+// The scroll area around the page of samples, with the line for the user's own sample text
+// above the page. The toolkit's scroll area brings the child that had the focus into view
+// whenever the focus moves on from it; the page is larger than the view, and would be
+// scrolled to its middle each time the focus leaves it.
 class SamplesArea : public QScrollArea
 {
 public:
-    using QScrollArea::QScrollArea;
+    explicit SamplesArea(QWidget *parent) : QScrollArea(parent)
+    {
+        m_row = new QWidget(this);
+        m_row->setObjectName(QStringLiteral("SampleTextRow"));
+        m_row->setAutoFillBackground(true);
+        m_row->setBackgroundRole(QPalette::Window);
+        auto *layout = new QHBoxLayout(m_row);
+        layout->setContentsMargins(6, 4, 6, 4);
+        auto *label = new QLabel(QStringLiteral("Sample &text:"), m_row);
+        m_text = new SampleLine(m_row);
+        m_text->setObjectName(QStringLiteral("SampleText"));
+        m_text->setAccessibleName(QStringLiteral("Sample text"));
+        m_text->setAccessibleDescription(
+            QStringLiteral("The waterfall shows this text; empty shows the font's own sample"));
+        m_text->setPlaceholderText(QStringLiteral("Type your own text to see it at every size"));
+        // No clear button: its icon would load the toolkit's image format plugins at start.
+        label->setBuddy(m_text);
+        layout->addWidget(label);
+        layout->addWidget(m_text, 1);
+        setViewportMargins(0, rowHeight(), 0, 0);
+    }
+    QLineEdit *sampleText() const { return m_text; }
+    int rowHeight() const { return m_row->sizeHint().height(); }
 
 protected:
     bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+    // The line stands right above the view of the page, as wide as the view: beside it the
+    // scroll bar, when there is one.
+    bool viewportEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move) {
+            const QRect view = viewport()->geometry();
+            m_row->setGeometry(view.left(), view.top() - rowHeight(), view.width(), rowHeight());
+        }
+        return QScrollArea::viewportEvent(event);
+    }
+
+private:
+    QWidget *m_row = nullptr;
+    QLineEdit *m_text = nullptr;
 };
 
 // A label whose text can be selected with the mouse, as the toolkit's selectable labels are.
@@ -229,6 +294,8 @@ void ViewerWindow::present(FontLoad load)
     m_pages = nullptr;
     m_samples = nullptr;
     m_sheetWidget = nullptr;
+    m_sampleText = nullptr;
+    m_sampleTextRow = 0;
     m_characters = nullptr;
     m_details = nullptr;
     stopWatchingFontCache(); // it runs on by itself
@@ -243,8 +310,9 @@ void ViewerWindow::present(FontLoad load)
         // The first face's samples are drawn meanwhile, as far as a window on this screen
         // can show them.
         const QScreen *shown = screen();
-        auto ahead = std::make_shared<LinesAhead>(
-            m_document->data(), logicalDpiY(), shown ? shown->availableGeometry().width() : 4096);
+        auto ahead = std::make_shared<LinesAhead>(m_document->data(), logicalDpiY(),
+                                                  shown ? shown->availableGeometry().width() : 4096,
+                                                  devicePixelRatioF());
         buildFontView(m_content, layout, std::move(ahead));
         // fontconfig's list of installed fonts is read while the window is shown (the toolkit
         // has loaded fontconfig's configuration by now), and the answer shown once it is up.
@@ -262,7 +330,8 @@ void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
 {
     // The page is measured first, its fonts loaded with it, while the session bus connects
     // (main.cpp): the window's title and the first label wait for that connection.
-    m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, ahead);
+    m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, ahead,
+                                          devicePixelRatioF());
 
     const FaceInfo &info = m_document->info(0);
     const QString name = (info.family + u' ' + info.style).trimmed();
@@ -331,11 +400,19 @@ void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
     // Tabs over the page, without a frame around it: the page's own frame is enough, and
     // the toolkit's frame around a page this large costs a millisecond to paint.
     m_pages->setDocumentMode(true);
-    m_samples = new SamplesArea(m_pages);
+    auto *samples = new SamplesArea(m_pages);
+    m_samples = samples;
     m_samples->setObjectName(QStringLiteral("Samples"));
     m_samples->setBackgroundRole(QPalette::Base);
     m_sheetWidget = new SheetWidget(m_sheet.get(), m_samples);
+    m_sheetWidget->scaleChanged = [this](double scale) { layOutSheet(scale); };
     m_samples->setWidget(m_sheetWidget);
+    m_sampleText = samples->sampleText();
+    m_sampleTextRow = samples->rowHeight();
+    connect(m_sampleText, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_sheet->setSampleText(text);
+        m_sheetWidget->setSheet(m_sheet.get());
+    });
     m_samples->setFocusPolicy(Qt::NoFocus); // the page inside takes it
     m_pages->addTab(m_samples, QStringLiteral("&Samples"));
     // The other pages are made when first shown: most viewings never look at them.
@@ -417,8 +494,8 @@ QSize ViewerWindow::wantedSize() const
     const int width =
         m_sheet->size().width() + frame + scrollBar + margins.left() + margins.right();
     const int height = m_header->sizeHint().height() + m_layout->spacing() + tabBar +
-                       m_sheet->size().height() + frame + scrollBar + margins.top() +
-                       margins.bottom();
+                       m_sampleTextRow + m_sheet->size().height() + frame + scrollBar +
+                       margins.top() + margins.bottom();
     return QSize(std::max(width, m_header->sizeHint().width()), height);
 }
 
@@ -435,11 +512,21 @@ void ViewerWindow::setZoom(int zoom)
     if (!m_document || zoom == m_zoom)
         return;
     m_zoom = zoom;
-    auto sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom);
-    m_sheetWidget->setSheet(sheet.get());
-    m_sheet = std::move(sheet);
+    layOutSheet(m_sheet->scale());
     if (m_characters)
         m_characters->setZoom(m_zoom);
+}
+
+void ViewerWindow::layOutSheet(double scale)
+{
+    if (!m_document || !m_sheet || (scale == m_sheet->scale() && m_sheet->bitmapZoom() == m_zoom))
+        return;
+    // The same samples and text, at the zoom and device pixels of now.
+    auto sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, nullptr,
+                                             scale, m_sheet->samples());
+    sheet->setSampleText(m_sheet->sampleText());
+    m_sheetWidget->setSheet(sheet.get());
+    m_sheet = std::move(sheet);
 }
 
 void ViewerWindow::startInstalledCheck(quint64 check)

@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QSocketNotifier;
@@ -35,8 +36,9 @@ QRect fittedGeometry(const QSize &wanted, const QSize &minimum, const QRect &ava
 // file), an Install button (or "Installed" when the same font is installed already), and
 // the pages Samples, Characters and Details; or, when the file could not be shown, the
 // message that says why. Ctrl+O or a file dropped on the window shows another file.
+// The Samples page has a line for the user's own text above the waterfall.
 // Controls carry object names for tests: "Family", "Style", "Format", "Version",
-// "Copyright", "File", "Install", "InstallStatus", "Zoom", "Pages", "Samples",
+// "Copyright", "File", "Install", "InstallStatus", "Zoom", "Pages", "Samples", "SampleText",
 // "Characters", "Details", "Message", "OpenProblem".
 class ViewerWindow : public QWidget
 {
@@ -104,6 +106,8 @@ private:
     void buildMessageView(QWidget *content, QVBoxLayout *layout, const QString &message);
     QWidget *buildPage(int index);
     void setZoom(int zoom);
+    // Lays the page of samples out anew for the zoom of now and scale device pixels per pixel.
+    void layOutSheet(double scale);
     void refreshFontCache(const QString &folder, const QString &installedText);
     void fontCacheRefreshed(const QString &folder, const QString &installedText);
     void stopWatchingFontCache();
@@ -133,6 +137,8 @@ private:
     QTabWidget *m_pages = nullptr;
     QScrollArea *m_samples = nullptr;
     SheetWidget *m_sheetWidget = nullptr;
+    QLineEdit *m_sampleText = nullptr;
+    int m_sampleTextRow = 0; // the height of the sample text's line above the page
     CharacterPage *m_characters = nullptr;
     DetailsPage *m_details = nullptr;
     // The end of a detached fc-cache, told by a descriptor of its process.

@@ -3,6 +3,7 @@
 #include "qtuiservices.h"
 
 #include "external/openform.h"
+#include "platform/base/codepage.h"
 #include "platform/desktop/programicon.h"
 #include "platform/desktop/programpaths.h"
 #include "platform/desktop/programstarter.h"
@@ -14,6 +15,8 @@
 // main window.
 int main(int argc, char *argv[])
 {
+    // The 8-bit code page of the user's language, chosen before any thread can read it.
+    gv::setAnsiCodePage(gv::CodePage::fromEnvironment());
     // The font mapper and its face store serve every font of the run: the window's, the
     // collection page's and the printer's. fontconfig's configuration loads, and the font
     // list is read, on a thread of their own while the toolkit starts and the window is made.

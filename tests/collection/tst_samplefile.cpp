@@ -19,6 +19,7 @@
 
 #include <csignal>
 #include <functional>
+#include <optional>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -188,6 +189,10 @@ private slots:
     void writer();
     void roundTrip_data();
     void roundTrip();
+    void lineBreaksInNamesKeepEverySample_data();
+    void lineBreaksInNamesKeepEverySample();
+    void textInTheUsersCodePage_data();
+    void textInTheUsersCodePage();
     void openThenSaveGivesSameBytes_data();
     void openThenSaveGivesSameBytes();
     void lineSplitting_data();
@@ -321,6 +326,97 @@ void TestSampleFile::roundTrip()
         for (int r = n + 1; r < SampleTable::Rows; ++r)
             QCOMPARE(rowTexts(read.row(r)), QStringList(7, Unset));
     }
+    QCOMPARE(writeSampleFile(read), bytes);
+}
+
+void TestSampleFile::lineBreaksInNamesKeepEverySample_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QString>("writtenFace");
+    QTest::addColumn<QString>("writtenSample");
+
+    const auto row = [](const char *name, const char *face, const char *sample,
+                        const char *writtenFace, const char *writtenSample) {
+        QTest::newRow(name) << QString::fromLatin1(face) << QString::fromLatin1(sample)
+                            << QString::fromLatin1(writtenFace)
+                            << QString::fromLatin1(writtenSample);
+    };
+    row("TAB in a family name", "Odd\tFamily", "s", "Odd Family", "s");
+    row("CR LF in a family name", "Odd\r\nFamily", "s", "Odd  Family", "s");
+    row("LF in a family name", "Odd\nFamily", "s", "Odd Family", "s");
+    row("CR at the end of a name", "Odd\r", "s", "Odd ", "s");
+    row("CR in the sample text, its TAB kept", "Face", "a\rb\tc", "Face", "a b\tc");
+}
+
+void TestSampleFile::lineBreaksInNamesKeepEverySample()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, sample);
+    QFETCH(QString, writtenFace);
+    QFETCH(QString, writtenSample);
+
+    // The odd row stands between others: every sample after it must come back too.
+    SampleTable table = collectionOf(4);
+    table.setCell(1, Column::Face, Cell(face));
+    table.setCell(1, Column::Sample, Cell(sample));
+    const QByteArray bytes = writeSampleFile(table);
+
+    SampleTable read;
+    readSampleFile(bytes, read);
+    QCOMPARE(read.collectionSize(), 4);
+    QCOMPARE(read.cell(1, Column::Face).text(), writtenFace);
+    QCOMPARE(read.cell(1, Column::Sample).text(), writtenSample);
+    QCOMPARE(read.cell(1, Column::Size).text(), table.cell(1, Column::Size).text());
+    for (const int r : {0, 2, 3}) {
+        for (int c = 0; c < SampleTable::Columns; ++c)
+            QCOMPARE(read.cell(r, c).text(), table.cell(r, c).text());
+    }
+    QCOMPARE(writeSampleFile(read), bytes);
+}
+
+void TestSampleFile::textInTheUsersCodePage_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("sample");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("1251 Russian")
+        << 1251 << "Arial" << QStringLiteral(u"Привет мир")
+        << QByteArray("Arial\t12\t0\t0\t0\t1\t\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0\r\n\r\n");
+    QTest::newRow("1253 Greek") << 1253 << "Arial" << QStringLiteral(u"Καλημέρα")
+                                << QByteArray("Arial\t12\t0\t0\t0\t1\t"
+                                              "\xca\xe1\xeb\xe7\xec\xdd\xf1\xe1\r\n\r\n");
+    // Trail bytes of 932 include "\\" and "|": they stay part of their characters.
+    QTest::newRow("932 Japanese, family and sample")
+        << 932 << QStringLiteral(u"游ゴシック") << QStringLiteral(u"日本語の表示")
+        << QByteArray("\x9f\xe0\x83\x53\x83\x56\x83\x62\x83\x4e\t12\t0\t0\t0\t1\t"
+                      "\x93\xfa\x96\x7b\x8c\xea\x82\xcc\x95\x5c\x8e\xa6\r\n\r\n");
+    QTest::newRow("1252 unchanged") << 1252 << QStringLiteral(u"Café") << QStringLiteral(u"€ Ж")
+                                    << QByteArray("Caf\xe9\t12\t0\t0\t0\t1\t\x80 ?\r\n\r\n");
+}
+
+void TestSampleFile::textInTheUsersCodePage()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, face);
+    QFETCH(QString, sample);
+    QFETCH(QByteArray, bytes);
+    const std::optional<CodePage> page = CodePage::load(codePage);
+    QVERIFY(page);
+    const ScopedCodePage scope(*page);
+
+    SampleTable table;
+    table.setRow(0, numberRow(face, "12", 0, 0, 0, 1, sample));
+    QCOMPARE(writeSampleFile(table), bytes);
+
+    SampleTable read;
+    readSampleFile(bytes, read);
+    QCOMPARE(read.collectionSize(), 1);
+    QCOMPARE(read.cell(0, Column::Face).text(), face);
+    if (!bytes.contains('?'))
+        QCOMPARE(read.cell(0, Column::Sample).text(), sample);
     QCOMPARE(writeSampleFile(read), bytes);
 }
 

@@ -1,4 +1,5 @@
 #include "external/openform.h"
+#include "platform/base/codepage.h"
 #include "platform/desktop/filenames.h"
 #include "platform/desktop/uiservices.h"
 #include "support/files.h"
@@ -140,6 +141,10 @@ private slots:
     void viewing();
     void viewRequestCarriesTheWindowState();
     void closeWritesTheCaption();
+    void folderNamesComeBackWhole_data();
+    void folderNamesComeBackWhole();
+    void storedFolderForms_data();
+    void storedFolderForms();
     void rootFolderGetsNoSecondSeparator();
     void driveChange();
     void unreadableDriveChangesNothing();
@@ -601,6 +606,89 @@ void TestOpenform::closeWritesTheCaption()
     QCOMPARE(f.host.closeCalls, 1);
     QCOMPARE(test::fileBytes(tree.settings),
              "; kept\r\n[Other]\r\nA=1\r\n[Settings]\r\nDir=" + tree.one.toLocal8Bit() + "\r\n");
+}
+
+void TestOpenform::folderNamesComeBackWhole_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain"); // stored in the code page, as earlier versions did
+
+    QTest::newRow("Cyrillic under 1252") << 1252 << QStringLiteral(u"Шрифты") << false;
+    QTest::newRow("Cyrillic under 1251") << 1251 << QStringLiteral(u"Шрифты") << true;
+    QTest::newRow("Greek under 1251") << 1251 << QStringLiteral(u"Γραμματοσειρές") << false;
+    QTest::newRow("Japanese under 932") << 932 << QStringLiteral(u"フォント") << true;
+    QTest::newRow("Korean under 932") << 932 << QStringLiteral(u"글꼴") << false;
+    QTest::newRow("Latin-1 and % under 1252") << 1252 << QStringLiteral(u"Café 100%") << true;
+    QTest::newRow("spaces and # beside Cyrillic")
+        << 1252 << QStringLiteral(u" мои #шрифты? ") << false;
+}
+
+void TestOpenform::folderNamesComeBackWhole()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    const std::optional<CodePage> page = CodePage::load(codePage);
+    QVERIFY(page);
+    const ScopedCodePage scope(*page);
+
+    Tree tree;
+    const QString folder = tree.dir.path() + u'/' + name;
+    QVERIFY(QDir().mkpath(folder));
+    touch(folder + QStringLiteral("/inside.ttf"));
+    ExternalFontsState state;
+    {
+        Form f(state, tree);
+        f.form.load();
+        QVERIFY(f.form.folders().setPath(folder));
+        f.form.buttonClick(Openform::CloseButton);
+    }
+    const QByteArray settings = test::fileBytes(tree.settings);
+    QByteArray value = settings.mid(settings.indexOf("Dir=") + 4).trimmed();
+    if (value.startsWith('"') && value.endsWith('"')) // blanks at an end are kept in quotes
+        value = value.sliced(1, value.size() - 2);
+    if (plain) {
+        QCOMPARE(value, page->encode(folder));
+    } else {
+        QVERIFY(value.startsWith("file:///"));
+        QVERIFY(!value.contains('?') || name.contains(u'?'));
+    }
+
+    Form again(state, tree);
+    again.form.load();
+    QCOMPARE(again.form.folders().path(), folder);
+    QCOMPARE(again.form.dirCaption(), folder);
+    QCOMPARE(again.form.files().names(), QStringList{QStringLiteral("inside.ttf")});
+}
+
+void TestOpenform::storedFolderForms_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("folder");
+
+    QTest::newRow("plain, as every earlier file") << QByteArray("/srv/fonts") << "/srv/fonts";
+    QTest::newRow("plain with escapes is not unescaped")
+        << QByteArray("/srv/a%41b") << "/srv/a%41b";
+    QTest::newRow("plain 1252 byte") << QByteArray("/srv/caf\xe9") << QStringLiteral(u"/srv/café");
+    QTest::newRow("escaped UTF-8 bytes")
+        << QByteArray("file:///srv/%D0%A8%20x%25") << QStringLiteral(u"/srv/Ш x%");
+    QTest::newRow("UTF-8 bytes as they are")
+        << QByteArray("file:///srv/\xd0\xa8 x%25") << QStringLiteral(u"/srv/Ш x%");
+    QTest::newRow("URL cut inside an escape loses that escape")
+        << QByteArray("file:///srv/ab%D") << QStringLiteral(u"/srv/ab");
+    QTest::newRow("not a URL of an absolute path") << QByteArray("file://x") << "file://x";
+}
+
+void TestOpenform::storedFolderForms()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, folder);
+    const CodePage cp1252;
+    QCOMPARE(folderFromStoredValue(stored, cp1252), folder);
+    // What is written for the folder reads back as it.
+    QCOMPARE(folderFromStoredValue(cp1252.encode(storedFolderValue(folder, cp1252)), cp1252),
+             folder);
 }
 
 void TestOpenform::rootFolderGetsNoSecondSeparator()

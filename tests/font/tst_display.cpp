@@ -1,5 +1,6 @@
 #include "font/display.h"
 #include "font/makefont.h"
+#include "platform/base/codepage.h"
 #include "support/ink.h"
 
 #include "platform/gdi/text.h"
@@ -45,6 +46,8 @@ private slots:
     void makefontFields();
     void makefontFaceName_data();
     void makefontFaceName();
+    void makefontFaceNameInOtherCodePages_data();
+    void makefontFaceNameInOtherCodePages();
     void makefontWidth_data();
     void makefontWidth();
     void lineSitsAtY24OrY1_data();
@@ -158,6 +161,39 @@ void TestDisplay::makefontFaceName()
     std::copy(bytes.begin(), bytes.end(), expected.begin());
     QCOMPARE(lf.lfFaceName, expected);
     QCOMPARE(lf.lfFaceName.back(), '\0');
+}
+
+void TestDisplay::makefontFaceNameInOtherCodePages_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("1251 Cyrillic")
+        << 1251 << QStringLiteral(u"Шрифт") << QByteArray("\xd8\xf0\xe8\xf4\xf2");
+    QTest::newRow("1251 cut at 31 bytes") << 1251 << QString(40, u'Ж') << QByteArray(31, '\xc6');
+    QTest::newRow("932 fills the 31 bytes") << 932 << (QStringLiteral(u"a") + QString(20, u'日'))
+                                            << "a" + QByteArray("\x93\xfa").repeated(15);
+    // The 15th two-byte character would end past byte 31: it stays out whole.
+    QTest::newRow("932 cut before a character it would halve")
+        << 932 << (QStringLiteral(u"ab") + QString(20, u'本'))
+        << "ab" + QByteArray("\x96\x7b").repeated(14);
+}
+
+void TestDisplay::makefontFaceNameInOtherCodePages()
+{
+    QFETCH(int, codePage);
+    QFETCH(QString, face);
+    QFETCH(QByteArray, bytes);
+    const std::optional<CodePage> page = CodePage::load(codePage);
+    QVERIFY(page);
+    const ScopedCodePage scope(*page);
+    const LOGFONT lf = makefont(face, QStringLiteral("12"), false, false, false, {});
+    std::array<char, 32> expected{};
+    std::copy(bytes.begin(), bytes.end(), expected.begin());
+    QCOMPARE(lf.lfFaceName, expected);
+    // Whatever is kept reads back as the start of the name.
+    QVERIFY(face.startsWith(page->decode(QByteArrayView(lf.lfFaceName.data()))));
 }
 
 void TestDisplay::makefontWidth_data()

@@ -1,6 +1,7 @@
 // Drawing a font file's samples: sizes, ink where the text is, bitmap faces, and fonts
 // whose directory holds together but whose contents are garbage.
 
+#include "fontview/charactermap.h"
 #include "fontview/fontfile.h"
 #include "fontview/fontsheet.h"
 #include "fontview/glyphtext.h"
@@ -13,6 +14,9 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace gv;
 
@@ -38,6 +42,76 @@ QImage paintWhole(const FontSheet &sheet)
     QPainter painter(&image);
     sheet.paint(painter, image.rect());
     return image;
+}
+
+// The page painted on a device of that many device pixels per pixel, as a screen's
+// backing store holds it.
+QImage paintAtScale(const FontSheet &sheet, double scale)
+{
+    QImage image((QSizeF(sheet.size()) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    QPainter painter(&image);
+    sheet.paint(painter, QRect(QPoint(0, 0), sheet.size()));
+    return image;
+}
+
+// A line's band of the page in device pixels.
+QRect deviceBand(const QImage &image, const FontSheet::Line &line, double scale)
+{
+    const int top = int(line.top * scale);
+    const int bottom = int(std::ceil((line.top + line.height) * scale));
+    return QRect(0, top, image.width(), bottom - top).intersected(image.rect());
+}
+
+// How the steps between neighbouring columns (edges of glyphs) fall on the column phases
+// modulo period: the smallest phase's share of them all. An image enlarged by n/d changes
+// value only on some phases of n columns (none at all on one); one drawn at device pixels
+// on all of them about evenly.
+double weakestEdgePhase(const QImage &image, const QRect &band, int period)
+{
+    std::vector<int> edges(size_t(period), 0);
+    int all = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left() + 1; x <= band.right(); ++x) {
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(image.pixel(x - 1, y))) >= 64) {
+                ++edges[size_t(x % period)];
+                ++all;
+            }
+        }
+    }
+    if (all == 0)
+        return 0;
+    return double(*std::min_element(edges.begin(), edges.end())) / all;
+}
+
+// The ink of the band: how much darker than white it is, summed.
+qint64 inkSum(const QImage &image, const QRect &band)
+{
+    qint64 sum = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x)
+            sum += 255 - qGray(image.pixel(x, y));
+    }
+    return sum;
+}
+
+// FreeType's own rendering of the characters at that many device pixels per em, summed:
+// what the line's ink must be when its glyphs do not overlap.
+qint64 freetypeInk(FT_Face face, double ppem, QStringView text)
+{
+    if (FT_Set_Char_Size(face, 0, FT_F26Dot6(std::lround(ppem * 64)), 72, 72) != 0)
+        return -1;
+    qint64 sum = 0;
+    for (const char32_t c : text.toUcs4()) {
+        if (FT_Load_Char(face, c, FT_LOAD_DEFAULT | FT_LOAD_RENDER) != 0)
+            return -1;
+        const FT_Bitmap &bitmap = face->glyph->bitmap;
+        for (unsigned r = 0; r < bitmap.rows; ++r) {
+            for (unsigned col = 0; col < bitmap.width; ++col)
+                sum += bitmap.buffer[qsizetype(r) * bitmap.pitch + col];
+        }
+    }
+    return sum;
 }
 
 // The font with the bytes of one table replaced by noise.
@@ -69,6 +143,12 @@ private slots:
     void bitmapZoomIsPixelForPixel_data();
     void bitmapZoomIsPixelForPixel();
     void ansiCodesForBitmapFaces();
+    void outlinesAtDevicePixels_data();
+    void outlinesAtDevicePixels();
+    void bitmapFacesInWholeDevicePixels_data();
+    void bitmapFacesInWholeDevicePixels();
+    void paintedAnewAtAnotherScale();
+    void characterGridAtDevicePixels();
     void collectionHasAPartPerFace();
     void garbledFontsDrawWithoutHarm_data();
     void garbledFontsDrawWithoutHarm();
@@ -287,6 +367,146 @@ void TestFontSheet::ansiCodesForBitmapFaces()
     QCOMPARE(glyphIndexFor(face, codes, U'\u00E9'), FT_Get_Char_Index(face, 0xE9));
     QCOMPARE(glyphIndexFor(face, codes, U'\u20AC'), FT_Get_Char_Index(face, 0x80));
     QCOMPARE(glyphIndexFor(face, codes, U'\u4E00'), FT_Get_Char_Index(face, '?'));
+}
+
+void TestFontSheet::outlinesAtDevicePixels_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("period"); // device columns of one step of an enlargement by scale
+    QTest::newRow("2x") << 2.0 << 2;
+    QTest::newRow("1.5x") << 1.5 << 3;
+    QTest::newRow("1.25x") << 1.25 << 5;
+}
+
+void TestFontSheet::outlinesAtDevicePixels()
+{
+    QFETCH(double, scale);
+    QFETCH(int, period);
+    const FontLoad load = loadFontFile(fixtures::DejaVuSans);
+    QVERIFY(load.ok());
+    const FontSheet plain(*load.value(), 96, QApplication::font());
+    const FontSheet sheet(*load.value(), 96, QApplication::font(), 1, nullptr, scale);
+    // The page is laid out in pixels, as at 1x.
+    QCOMPARE(sheet.size(), plain.size());
+    QCOMPARE(sheet.lines().size(), plain.lines().size());
+    for (size_t i = 0; i < sheet.lines().size(); ++i)
+        QCOMPARE(sheet.lines()[i].top, plain.lines()[i].top);
+
+    const QImage page = paintAtScale(sheet, scale);
+    // The 1x page enlarged, as a toolkit would show a page drawn at logical pixels.
+    const QImage enlarged =
+        paintWhole(plain).scaled(page.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    for (const int index : {1, 2, 6}) { // small letters, capitals, the waterfall at 24 pt
+        const FontSheet::Line &line = sheet.lines()[size_t(index)];
+        const QRect band = deviceBand(page, line, scale);
+        // Glyph edges on every phase of the device's columns; the enlarged page misses one.
+        QVERIFY2(weakestEdgePhase(page, band, period) > 0.5 / period,
+                 qPrintable(QString::number(weakestEdgePhase(page, band, period))));
+        QVERIFY(weakestEdgePhase(enlarged, band, period) < 0.2 / period);
+    }
+    // The ink is FreeType's rendering of the face at the device's size.
+    FT_Face face = load.value()->face(0);
+    for (const int index : {1, 2}) {
+        const FontSheet::Line &line = sheet.lines()[size_t(index)];
+        const qint64 expected = freetypeInk(face, line.size.pixelSize * scale, line.text);
+        const qint64 drawn = inkSum(page, deviceBand(page, line, scale));
+        QVERIFY2(std::abs(drawn - expected) <= expected / 100,
+                 qPrintable(QStringLiteral("%1 drawn, %2 by FreeType").arg(drawn).arg(expected)));
+    }
+}
+
+void TestFontSheet::bitmapFacesInWholeDevicePixels_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("factor"); // device pixels for each of the font's pixels
+    QTest::newRow("2x") << 2.0 << 1 << 2;
+    QTest::newRow("2x, zoom 3") << 2.0 << 3 << 6;
+    QTest::newRow("1.5x") << 1.5 << 1 << 2;
+    QTest::newRow("1.5x, zoom 2") << 1.5 << 2 << 3;
+    QTest::newRow("1.25x") << 1.25 << 1 << 1;
+}
+
+void TestFontSheet::bitmapFacesInWholeDevicePixels()
+{
+    QFETCH(double, scale);
+    QFETCH(int, zoom);
+    QFETCH(int, factor);
+    QCOMPARE(bitmapFactor(scale, zoom), factor);
+    const FontLoad load = loadFontFile(fixtures::WineCourier);
+    QVERIFY(load.ok());
+    const FontSheet plain(*load.value(), 96, QApplication::font(), 1);
+    const FontSheet sheet(*load.value(), 96, QApplication::font(), zoom, nullptr, scale);
+    const QImage small = paintWhole(plain);
+    const QImage page = paintAtScale(sheet, scale);
+    for (size_t i = 0; i < sheet.lines().size(); ++i) {
+        const FontSheet::Line &line = sheet.lines()[i];
+        if (line.kind != FontSheet::Line::Text)
+            continue;
+        // Each of the font's pixels a block of factor x factor device pixels, black, all
+        // within the line's room; no shade between black and the size label's grey.
+        const FontSheet::Line &one = plain.lines()[i];
+        const int smallInk = inkIn(small, QRect(0, one.top, small.width(), one.height));
+        const QRect band = deviceBand(page, line, scale);
+        int ink = 0, grey = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const int g = qGray(page.pixel(x, y));
+                ink += g < 128;
+                grey += g > 0 && g < 128;
+            }
+        }
+        QVERIFY(smallInk > 0);
+        QCOMPARE(ink, smallInk * factor * factor);
+        QCOMPARE(grey, 0);
+    }
+}
+
+void TestFontSheet::paintedAnewAtAnotherScale()
+{
+    // A window moved to a screen of other device pixels paints the same page there: each
+    // line is drawn anew for them, never the lines drawn for the first screen enlarged.
+    const FontLoad load = loadFontFile(fixtures::DejaVuSans);
+    QVERIFY(load.ok());
+    const FontSheet moved(*load.value(), 96, QApplication::font());
+    const QImage first = paintWhole(moved);
+    const FontSheet fresh(*load.value(), 96, QApplication::font(), 1, nullptr, 2.0);
+    QCOMPARE(paintAtScale(moved, 2.0), paintAtScale(fresh, 2.0));
+    QCOMPARE(paintWhole(moved), first); // and back
+}
+
+void TestFontSheet::characterGridAtDevicePixels()
+{
+    const FontLoad load = loadFontFile(fixtures::DejaVuSans);
+    QVERIFY(load.ok());
+    const CharacterGrid grid(*load.value(), 0, 1);
+    const int width = grid.cellSize().width() * 16;
+    const QRect rows(0, 0, width, grid.cellSize().height() * 8);
+    const auto paintGrid = [&](double scale) {
+        QImage image((QSizeF(rows.size()) * scale).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        QPainter painter(&image);
+        grid.paint(painter, rows, width, -1);
+        return image;
+    };
+    const QImage plain = paintGrid(1.0);
+    const QImage sharp = paintGrid(2.0);
+    const QImage enlarged =
+        plain.scaled(sharp.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    QVERIFY(weakestEdgePhase(sharp, sharp.rect(), 2) > 0.25);
+    QVERIFY(weakestEdgePhase(enlarged, enlarged.rect(), 2) < 0.1);
+    // The glyphs at twice the size: about four times the ink (the cell lines as they were).
+    const double ratio = double(inkSum(sharp, sharp.rect())) / inkSum(plain, plain.rect());
+    QVERIFY2(ratio > 3.5 && ratio < 4.5, qPrintable(QString::number(ratio)));
+
+    // The large character is as many device pixels as the screen has for it.
+    const QImage large = grid.large(40, 100, 2.0);
+    QCOMPARE(large.size(), QSize(200, 200));
+    QCOMPARE(large.devicePixelRatio(), 2.0);
+    QCOMPARE(grid.large(40, 100).size(), QSize(100, 100));
+    const double largeRatio =
+        double(inkSum(large, large.rect())) / inkSum(grid.large(40, 100), QRect(0, 0, 100, 100));
+    QVERIFY2(largeRatio > 3.5 && largeRatio < 4.5, qPrintable(QString::number(largeRatio)));
 }
 
 void TestFontSheet::collectionHasAPartPerFace()

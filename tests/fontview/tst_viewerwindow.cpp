@@ -72,6 +72,8 @@ private slots:
     void characterPageOfABitmapFont();
     void detailsPage();
     void detailsAreReadAloud();
+    void typedTextRedrawsTheWaterfall();
+    void pageLaidOutAnewForAnotherScale();
     void zoomsBitmapFaces();
     void opensAnotherFile();
     void dropsAFile();
@@ -720,6 +722,104 @@ void TestViewerWindow::dropsAFile()
     refused.setAccepted(false);
     QApplication::sendEvent(&window, &refused);
     QVERIFY(!refused.isAccepted());
+}
+
+void TestViewerWindow::typedTextRedrawsTheWaterfall()
+{
+    ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *edit = window.findChild<QLineEdit *>("SampleText");
+    QVERIFY(edit && edit->isVisible());
+    QCOMPARE(edit->accessibleName(), QStringLiteral("Sample text"));
+    QVERIFY(edit->text().isEmpty());
+    // The pointer over the line is the text pointer (set when it first comes there).
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), edit->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(edit, &enter);
+    QCOMPARE(edit->cursor().shape(), Qt::IBeamCursor);
+    QWidget *page = window.findChild<QScrollArea *>("Samples")->widget();
+    const QImage before = page->grab().toImage();
+
+    // Typed key by key as a keyboard with a Russian layout types it (QTest::keyClicks types
+    // Latin-1 only).
+    edit->setFocus();
+    const QString typed = QStringLiteral("Привет");
+    for (const QChar c : typed)
+        QTest::sendKeyEvent(QTest::Click, edit, Qt::Key(c.toUpper().unicode()), QString(c),
+                            Qt::NoModifier);
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(window.sheet()->sampleText(), typed);
+    QCOMPARE(page->size(), window.sheet()->size());
+    int waterfall = 0;
+    for (const FontSheet::Line &line : window.sheet()->lines()) {
+        if (line.kind == FontSheet::Line::Text && !line.label.isEmpty()) {
+            QCOMPARE(line.text, typed);
+            ++waterfall;
+        }
+    }
+    QCOMPARE(waterfall, int(std::size(WaterfallPoints)));
+    QCOMPARE(window.sheet()->lines()[1].text, CharacterLines[0]); // the character set stays
+
+    // What the page shows changed, and its 72 pt line holds the typed word's ink: as much
+    // as the word drawn by itself.
+    const QImage after = page->grab().toImage();
+    QVERIFY(after != before);
+    const FontSheet::Line &largest = window.sheet()->lines().back();
+    const RenderedText word =
+        renderText(window.document()->face(0), CodeMode::Unicode, largest.size, typed);
+    QVERIFY(!word.image.isNull());
+    const auto ink = [](const QImage &image, const QRect &band) {
+        qint64 sum = 0;
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            for (int x = band.left(); x <= band.right(); ++x)
+                sum += 255 - qGray(image.pixel(x, y));
+        }
+        return sum;
+    };
+    qint64 wordInk = 0;
+    for (int y = 0; y < word.image.height(); ++y) {
+        for (int x = 0; x < word.image.width(); ++x)
+            wordInk += qAlpha(word.image.pixel(x, y));
+    }
+    const double scale = after.devicePixelRatio();
+    const QRect band(int(72 * scale), int(largest.top * scale), after.width() - int(72 * scale),
+                     int(largest.height * scale));
+    QVERIFY(wordInk > 0);
+    QVERIFY2(std::abs(ink(after, band) - wordInk) <= wordInk / 50,
+             qPrintable(QStringLiteral("%1 shown, %2 drawn").arg(ink(after, band)).arg(wordInk)));
+
+    // Emptied, the line brings back the face's own sentence.
+    edit->clear();
+    QCOMPARE(window.sheet()->lines().back().text, SampleSentence);
+    QCOMPARE(page->grab().toImage(), before);
+}
+
+void TestViewerWindow::pageLaidOutAnewForAnotherScale()
+{
+    // Not shown: the page is painted only here, as the screens would paint it.
+    ViewerWindow window(loadFontFile(fixtures::WineCourier));
+    QWidget *page = window.findChild<QScrollArea *>("Samples")->widget();
+    const double before = window.sheet()->scale();
+    QCOMPARE(before, page->devicePixelRatioF());
+    const QSize size = window.sheet()->size();
+    const auto paintAt = [&](double scale) {
+        QImage image((QSizeF(page->size()) * scale).toSize(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        page->render(&image);
+        return image;
+    };
+    // Painted at other device pixels, as when the window goes to a screen of another scale:
+    // a bitmap face's pixels are blocks of whole device pixels there, 2 at 1.5x, 1 at 1.25x,
+    // so the page takes more or less room once laid out for them.
+    const double other = before == 1.5 ? 1.25 : 1.5;
+    paintAt(other);
+    QTRY_COMPARE(window.sheet()->scale(), other);
+    QVERIFY(window.sheet()->size() != size);
+    QCOMPARE(page->size(), window.sheet()->size());
+    // Back on the first screen, the page is as it was.
+    paintAt(before);
+    QTRY_COMPARE(window.sheet()->scale(), before);
+    QCOMPARE(window.sheet()->size(), size);
 }
 
 void TestViewerWindow::escapeCloses()

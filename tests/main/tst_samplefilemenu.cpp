@@ -5,8 +5,11 @@
 #include "collection/samplefile.h"
 #include "collection/sampletable.h"
 #include "font/display.h"
+#include "platform/base/codepage.h"
 #include "platform/desktop/filedialog.h"
 #include "platform/desktop/uiservices.h"
+#include "platform/gdi/fontmapper.h"
+#include "platform/gdi/ftface.h"
 #include "support/files.h"
 #include "support/ink.h"
 #include "support/mainwindowfixture.h"
@@ -47,6 +50,8 @@ private slots:
     void cleanup();
     void theWindowHasQtsDialog();
     void saveAsThenOpenThroughTheFileMenu();
+    void theUsersLanguageIsTypedSavedAndDrawn_data();
+    void theUsersLanguageIsTypedSavedAndDrawn();
     void failedOpenLeavesTheWindowAsItWas();
     void cancelShowsAndChangesNothing();
     void installedCopyStartsDialogsAtHome();
@@ -107,6 +112,89 @@ void TestSampleFileMenu::saveAsThenOpenThroughTheFileMenu()
     QCOMPARE(widthbox(w)->text(), QStringLiteral("0"));
     QCOMPARE(spacingbox(w)->text(), QStringLiteral("0"));
     QVERIFY(test::hasInk(picture1(w)->surface().image(), 0, 100));
+}
+
+// On a desktop in another language, what the user types is kept in that language's code
+// page: the file holds its bytes, and the page and preview line draw its letters.
+void TestSampleFileMenu::theUsersLanguageIsTypedSavedAndDrawn_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("ru_RU.UTF-8") << QByteArray("ru_RU.UTF-8") << "DejaVu Sans"
+                                 << QStringLiteral(u"Привет мир")
+                                 << QByteArray("\xcf\xf0\xe8\xe2\xe5\xf2 \xec\xe8\xf0");
+    QTest::newRow("el_GR") << QByteArray("el_GR") << "DejaVu Sans" << QStringLiteral(u"Γειά σου")
+                           << QByteArray("\xc3\xe5\xe9\xdc \xf3\xef\xf5");
+    QTest::newRow("ja_JP.UTF-8") << QByteArray("ja_JP.UTF-8") << "Noto Sans CJK JP"
+                                 << QStringLiteral(u"日本語")
+                                 << QByteArray("\x93\xfa\x96\x7b\x8c\xea");
+}
+
+void TestSampleFileMenu::theUsersLanguageIsTypedSavedAndDrawn()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QString, face);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+
+    // The program chooses its code page from the locale's name, installed or not.
+    const QByteArray savedLcAll = qgetenv("LC_ALL");
+    const bool lcAllWasSet = qEnvironmentVariableIsSet("LC_ALL");
+    qputenv("LC_ALL", locale);
+    const CodePage page = CodePage::fromEnvironment();
+    if (lcAllWasSet)
+        qputenv("LC_ALL", savedLcAll);
+    else
+        qunsetenv("LC_ALL");
+    QVERIFY(page.number() != 1252);
+    const ScopedCodePage scope(page);
+
+    Fixture f;
+    MainWindow &w = f.window;
+    const QList<QListWidgetItem *> entries = list1(w)->findItems(face, Qt::MatchExactly);
+    if (entries.isEmpty())
+        QSKIP("the face is not installed");
+    list1(w)->setCurrentItem(entries.first());
+    fontsizebox(w)->setEditText(QStringLiteral("24"));
+    QLineEdit *box = samplebox(w);
+    box->clear();
+    box->setFocus();
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QCOMPARE(box->text(), text);
+    collectionbutton(w, 0)->click();
+    QCOMPARE(w.sampleTable().collectionSize(), 1);
+
+    f.dialog->answers.push_back(m_dir.filePath(QStringLiteral("language")));
+    QVERIFY(f.trigger("mnuSaveas"));
+    const QByteArray file = test::fileBytes(m_dir.filePath(QStringLiteral("language.gvs")));
+    QCOMPARE(file, page.encode(face) + "\t24\t0\t0\t0\t" +
+                       QByteArray::number(list1(w)->currentRow()) + '\t' + bytes + "\r\n\r\n");
+
+    // Drawn in its own letters: the page's ink is the text's, not that of as many '?'.
+    const QImage drawn = picture1(w)->surface().image();
+    QVERIFY(test::hasInk(drawn, 0, 60));
+    const FontObject *font = fontForHandle(CurrentFont());
+    QVERIFY(font);
+    QCOMPARE(font->family(), face);
+    DrawingSurface questions(drawn.size());
+    SelectObject(questions, CurrentFont());
+    const QByteArray marks = ' ' + QByteArray(text.size(), '?');
+    TextOutA(questions, 1, 1, marks.constData(), int(marks.size()));
+    SelectObject(questions, 0);
+    QVERIFY(questions.image() != drawn.copy());
+    for (const char32_t c : text.toUcs4())
+        QVERIFY(font->face->ft->glyphIndex(c) != 0);
+
+    // Opened again, the sample reads back as typed.
+    collectionbutton(w, 2)->click();
+    f.dialog->answers.push_back(m_dir.filePath(QStringLiteral("language.gvs")));
+    QVERIFY(f.trigger("mnuOpen"));
+    QCOMPARE(w.sampleTable().cell(0, Column::Sample).text(), text);
+    QCOMPARE(w.sampleTable().cell(0, Column::Face).text(), face);
 }
 
 void TestSampleFileMenu::failedOpenLeavesTheWindowAsItWas()

@@ -2,11 +2,13 @@
 #include "platform/gdi/fontlist.h"
 #include "platform/gdi/fontmapper.h"
 #include "platform/gdi/ftface.h"
+#include "platform/gdi/shaping.h"
 #include "platform/gdi/text.h"
 #include "support/fontfixtures.h"
 #include "support/ink.h"
 
 #include <QFile>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QPainter>
@@ -295,6 +297,46 @@ QImage freetypeDrawing(QSize size, const QString &file, long index, const FontOb
     return image;
 }
 
+// The toolkit's raw font of the very face the mapper chose, found by the names its font
+// database gives that face (a collection's bytes would give only its first face); invalid
+// when the database answers with another face.
+QRawFont toolkitFace(const FontObject &font)
+{
+    QFont request(font.face->qtFamily);
+    request.setStyleName(font.face->styleName);
+    request.setPixelSize(font.pixelSize);
+    request.setStyleStrategy(QFont::NoFontMerging);
+    const QRawFont raw = QRawFont::fromFont(request);
+    const FtFace *exact = font.face->ft.get();
+    if (exact == nullptr || !raw.isValid() || raw.fontTable("head") != exact->table("head") ||
+        raw.fontTable("name") != exact->table("name"))
+        return {};
+    return raw;
+}
+
+// The largest difference in grey between two images of one size.
+int largestGreyDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int row = 0; row < a.height(); ++row) {
+        for (int column = 0; column < a.width(); ++column)
+            largest = std::max(largest,
+                               std::abs(qGray(a.pixel(column, row)) - qGray(b.pixel(column, row))));
+    }
+    return largest;
+}
+
+// The surface draws what the toolkit draws of the same glyphs at the same places. CFF
+// glyphs are darkened and blended as the toolkit does, but by our own arithmetic: within
+// one grey level of it.
+void compareWithToolkit(const FontObject &font, const QImage &drawn, const QImage &expected)
+{
+    QCOMPARE(drawn.size(), expected.size());
+    const int allowed = font.face->ft != nullptr && font.face->ft->gammaBlended() ? 1 : 0;
+    const int largest = largestGreyDifference(drawn, expected);
+    QVERIFY2(largest <= allowed, qPrintable(QStringLiteral("grey differs by %1").arg(largest)));
+}
+
 const char *const DejaVuSansFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char *const DejaVuSerifFile = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
@@ -344,6 +386,10 @@ private slots:
     void largeGlyphsDrawAsTheToolkitDraws();
     void textIsDecodedFromTheCodePage_data();
     void textIsDecodedFromTheCodePage();
+    void textInTheUsersCodePageIsDrawn_data();
+    void textInTheUsersCodePageIsDrawn();
+    void shapedScriptsJoinAndRunRightToLeft_data();
+    void shapedScriptsJoinAndRunRightToLeft();
     void longLineDrawsOnlyWhatIsSeen();
     void wildCoordinatesAndSpacingAreSafe();
     void surfaceKeepsDrawingOnResize();
@@ -1240,6 +1286,219 @@ void TestGdi::textIsDecodedFromTheCodePage()
     DeleteObject(handle);
     QVERIFY(!isBlank(expected));
     QCOMPARE(surface.image(), expected);
+}
+
+// Under another language's code page the same calls draw that language's letters: each
+// character, one or two bytes, is one glyph on a whole-pixel advance, with the extra
+// spacing after each.
+void TestGdi::textInTheUsersCodePageIsDrawn_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("extra");
+
+    QTest::newRow("1251 Cyrillic")
+        << 1251 << QByteArray("DejaVu Sans") << QStringLiteral(u"Привет мир") << 0;
+    QTest::newRow("1251 Cyrillic, spaced")
+        << 1251 << QByteArray("DejaVu Sans") << QStringLiteral(u"Привет") << 3;
+    QTest::newRow("1253 Greek") << 1253 << QByteArray("DejaVu Sans")
+                                << QStringLiteral(u"Καλημέρα κόσμε") << 0;
+    QTest::newRow("1250 Polish") << 1250 << QByteArray("DejaVu Sans")
+                                 << QStringLiteral(u"Zażółć gęślą") << 0;
+    QTest::newRow("932 Japanese") << 932 << QByteArray("Noto Sans CJK JP")
+                                  << QStringLiteral(u"日本語のテキストｱ") << 0;
+    QTest::newRow("932 Japanese, spaced")
+        << 932 << QByteArray("Noto Sans CJK JP") << QStringLiteral(u"日本a語") << 2;
+    QTest::newRow("936 Chinese") << 936 << QByteArray("Noto Sans CJK SC")
+                                 << QStringLiteral(u"中文字体") << 0;
+    QTest::newRow("949 Korean") << 949 << QByteArray("Noto Sans CJK KR")
+                                << QStringLiteral(u"한국어 글꼴") << 0;
+}
+
+void TestGdi::textInTheUsersCodePageIsDrawn()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, face);
+    QFETCH(QString, text);
+    QFETCH(int, extra);
+    if (!fontmapper::families().contains(QString::fromLatin1(face)))
+        QSKIP("the face is not installed");
+    const std::optional<CodePage> page = CodePage::load(codePage);
+    QVERIFY(page);
+    const ScopedCodePage scope(*page);
+
+    const QByteArray bytes = page->encode(text);
+    QVERIFY(!bytes.contains('?'));
+    DrawingSurface surface(QSize(600, 60));
+    const HFONT handle = CreateFontIndirectA(request(face, 30));
+    const FontObject &font = *fontForHandle(handle);
+    QCOMPARE(font.family(), QString::fromLatin1(face));
+    SelectObject(surface, handle);
+    SetTextCharacterExtra(surface, extra);
+    QVERIFY(TextOutA(surface, 5, 5, bytes.constData(), int(bytes.size())));
+    SelectObject(surface, 0);
+
+    // The face has every letter: none is drawn as '?' or as the missing glyph, and each is
+    // the glyph the toolkit finds for it in that face.
+    const QRawFont raw = toolkitFace(font);
+    QVERIFY(raw.isValid());
+    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+    QCOMPARE(glyphs.size(), text.size());
+    const quint32 question = raw.glyphIndexesForString(QStringLiteral("?")).value(0);
+    QList<quint32> looked;
+    for (qsizetype at = 0; at < bytes.size();) {
+        const AnsiCharacter one = page->characterAt(bytes, at);
+        looked.append(font.glyph(one.code));
+        at += one.length;
+    }
+    QCOMPARE(looked, glyphs);
+    for (const quint32 glyph : glyphs)
+        QVERIFY(glyph != 0 && glyph != question);
+
+    QImage expected(surface.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QList<QPointF> positions;
+    double pen = 5;
+    for (const QPointF &advance : raw.advancesForGlyphIndexes(glyphs)) {
+        positions.append(QPointF(pen, 5 + font.ascent));
+        pen += std::lround(advance.x()) + extra;
+    }
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    QPainter painter(&expected);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.end();
+    DeleteObject(handle);
+    QVERIFY(!isBlank(expected));
+    compareWithToolkit(font, surface.image(), expected);
+}
+
+// Arabic and Hebrew are drawn as they are read: right to left, Arabic letters joined, and
+// a Latin word before them stays on the left; Thai marks sit over their consonants.
+void TestGdi::shapedScriptsJoinAndRunRightToLeft_data()
+{
+    QTest::addColumn<QByteArray>("locale");
+    QTest::addColumn<QByteArray>("face");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("word"); // its first letter is drawn right of its last
+    QTest::addColumn<bool>("joins");
+
+    QTest::newRow("ar_EG Arabic") << QByteArray("ar_EG") << QByteArray("Noto Sans Arabic")
+                                  << QStringLiteral(u" سلام عليكم") << QStringLiteral(u"سلام")
+                                  << true;
+    QTest::newRow("ar_EG Arabic after Latin")
+        << QByteArray("ar_EG") << QByteArray("Noto Sans Arabic") << QStringLiteral(u" abc سلام")
+        << QStringLiteral(u"سلام") << true;
+    QTest::newRow("he_IL Hebrew") << QByteArray("he_IL") << QByteArray("Noto Sans Hebrew")
+                                  << QStringLiteral(u" שלום עולם") << QStringLiteral(u"שלום")
+                                  << false;
+    QTest::newRow("th_TH Thai") << QByteArray("th_TH.UTF-8") << QByteArray("Noto Sans Thai")
+                                << QStringLiteral(u" น้ำใจ") << QString() << false;
+}
+
+void TestGdi::shapedScriptsJoinAndRunRightToLeft()
+{
+    QFETCH(QByteArray, locale);
+    QFETCH(QByteArray, face);
+    QFETCH(QString, text);
+    QFETCH(QString, word);
+    QFETCH(bool, joins);
+    if (!fontmapper::families().contains(QString::fromLatin1(face)))
+        QSKIP("the face is not installed");
+    const int codePage = CodePage::numberForLocale(locale);
+    const std::optional<CodePage> page = CodePage::load(codePage);
+    QVERIFY(page);
+    const ScopedCodePage scope(*page);
+    QVERIFY(shapesText(*page));
+    QVERIFY(needsShaping(text));
+
+    const QByteArray bytes = page->encode(text);
+    QCOMPARE(bytes.size(), text.size());
+    QVERIFY(!bytes.contains('?'));
+    const HFONT handle = CreateFontIndirectA(request(face, 40));
+    const FontObject &font = *fontForHandle(handle);
+    QCOMPARE(font.family(), QString::fromLatin1(face));
+    std::vector<PlacedGlyph> placed;
+    const double end = shapeLine(font, text, bytes, 5, 0, placed);
+    QVERIFY(!placed.empty());
+    QVERIFY(end > 5);
+    const auto glyphOf = [&](qsizetype cluster) {
+        for (const PlacedGlyph &g : placed) {
+            if (g.cluster == cluster)
+                return g;
+        }
+        return PlacedGlyph{0, -1, 0, -1};
+    };
+
+    if (!word.isEmpty()) {
+        const qsizetype first = text.indexOf(word);
+        const qsizetype last = first + word.size() - 1;
+        QVERIFY(glyphOf(first).x > glyphOf(last).x);
+        // The leading space and any Latin stay at the left, in their own order.
+        QCOMPARE(glyphOf(0).x, 5.0);
+        if (const qsizetype a = text.indexOf(u'a'); a > 0)
+            QVERIFY(glyphOf(a).x < glyphOf(text.indexOf(u'c')).x &&
+                    glyphOf(text.indexOf(u'c')).x < glyphOf(last).x);
+    }
+    if (joins) {
+        // The first letter takes its initial form, not the one the character map gives alone.
+        const qsizetype first = text.indexOf(word);
+        QVERIFY(glyphOf(first).glyph != font.glyph(static_cast<unsigned char>(bytes[first])));
+    }
+    if (codePage == 874) {
+        // The tone mark over the first consonant does not move the pen on.
+        const PlacedGlyph consonant = glyphOf(1);
+        const PlacedGlyph afterIt = glyphOf(4);
+        QVERIFY(afterIt.x > consonant.x);
+        for (const PlacedGlyph &g : placed) {
+            if (g.cluster == 2)
+                QVERIFY(g.x < afterIt.x);
+        }
+    }
+
+    // TextOutA draws just these glyphs at these places.
+    DrawingSurface surface(QSize(500, 80));
+    SelectObject(surface, handle);
+    QVERIFY(TextOutA(surface, 5, 5, bytes.constData(), int(bytes.size())));
+    SelectObject(surface, 0);
+    QImage expected(surface.size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    // Each glyph's origin on the nearest whole pixel, as for every glyph TextOutA draws: a
+    // mark's offset may be a fraction of one.
+    const auto whole = [](double v) { return std::floor(v + 0.5); };
+    for (const PlacedGlyph &g : placed) {
+        glyphs.append(g.glyph);
+        positions.append(QPointF(whole(g.x), whole(5 + font.ascent - g.rise)));
+    }
+    const QRawFont raw = toolkitFace(font);
+    QVERIFY(raw.isValid());
+    QGlyphRun run;
+    run.setRawFont(raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    QPainter painter(&expected);
+    painter.drawGlyphRun(QPointF(0, 0), run);
+    painter.end();
+    QVERIFY(!isBlank(expected));
+    compareWithToolkit(font, surface.image(), expected);
+
+    // On a surface of twice the pixels the shaped line is drawn at the device size: as much
+    // ink for each logical pixel.
+    DrawingSurface fine(surface.size());
+    fine.setDevicePixelRatio(2.0);
+    SelectObject(fine, handle);
+    QVERIFY(TextOutA(fine, 5, 5, bytes.constData(), int(bytes.size())));
+    SelectObject(fine, 0);
+    DeleteObject(handle);
+    const double ink = inkAmount(fine.image()) / 4.0;
+    const double inkAtOne = double(inkAmount(surface.image()));
+    QVERIFY2(std::abs(ink - inkAtOne) < 0.15 * inkAtOne,
+             qPrintable(QStringLiteral("%1 %2").arg(ink).arg(inkAtOne)));
 }
 
 // A line of megabytes draws what a short line draws: only its start can be seen.

@@ -230,12 +230,12 @@ void TestPagePrinter::everyFacesLineReachesThePage()
         if (font->family() != face)
             QSKIP("the face is not installed");
         const double baseline = dpi / 2 + font->ascent;
-        layOutLine(*font, 0, text.constData(), text.size(), 0, -1e9, 1e9,
-                   [&](qsizetype i, double pen) {
-                       expected |= font->outline(font->glyph(uchar(text[i])))
-                                       .boundingRect()
-                                       .translated(pen, baseline);
-                   });
+        layOutLine(
+            *font, ansiCodePage(), 0, text.constData(), text.size(), 0, -1e9, 1e9,
+            [&](quint32 code, double pen) {
+                expected |=
+                    font->outline(font->glyph(code)).boundingRect().translated(pen, baseline);
+            });
         QCOMPARE(printer.printLine(QString::fromLatin1(text)), Err::None);
         QCOMPARE(printer.endDoc(), Err::None);
     }

@@ -49,6 +49,8 @@ private slots:
     void read();
     void readLeavesTheRestOfTheBuffer();
     void readNeverWritesPastTheBuffer();
+    void namesAndValuesInOtherCodePages_data();
+    void namesAndValuesInOtherCodePages();
     void write_data();
     void write();
     void roundTrip_data();
@@ -181,6 +183,53 @@ void TestProfile::readNeverWritesPastTheBuffer()
     QByteArray buffer(4, ' ');
     QCOMPARE(GetPrivateProfileStringA("Settings", "Dir", "", buffer, 100, path), 3u);
     QCOMPARE(buffer, QByteArray("/ab\0", 4));
+}
+
+void TestProfile::namesAndValuesInOtherCodePages_data()
+{
+    QTest::addColumn<int>("codePage");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("1251 section matched without regard to case")
+        << 1251 << QByteArray("[\xcd\xe0\xf1\xf2\xf0\xee\xe9\xea\xe8]\nDir=/x\n")
+        << QStringLiteral(u"НАСТРОЙКИ") << QByteArray("/x");
+    QTest::newRow("932 section") << 932 << QByteArray("[\x90\xdd\x92\xe8]\nDir=/y\n")
+                                 << QStringLiteral(u"設定") << QByteArray("/y");
+    // 50 two-byte characters: the 50th would end at byte 100, past the 99 that fit.
+    QTest::newRow("932 value cut before a character it would halve")
+        << 932 << "[Settings]\nDir=" + QByteArray("\x93\xfa").repeated(50) + "\n"
+        << QStringLiteral("Settings") << QByteArray("\x93\xfa").repeated(49);
+    QTest::newRow("1251 value cut at 99 bytes")
+        << 1251 << "[Settings]\nDir=" + QByteArray(120, '\xc6') + "\n"
+        << QStringLiteral("Settings") << QByteArray(99, '\xc6');
+}
+
+void TestProfile::namesAndValuesInOtherCodePages()
+{
+    QFETCH(int, codePage);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, section);
+    QFETCH(QByteArray, expected);
+    const std::optional<CodePage> page = CodePage::load(codePage);
+    QVERIFY(page);
+    const ScopedCodePage scope(*page);
+    QTemporaryDir dir;
+    const QString path = makeFile(dir, contents);
+    QByteArray buffer(100, ' ');
+    const auto count =
+        GetPrivateProfileStringA(section, QStringLiteral("Dir"), QString(), buffer, 100, path);
+    QCOMPARE(qsizetype(count), expected.size());
+    QCOMPARE(buffer.first(count), expected);
+    QCOMPARE(buffer[count], '\0');
+
+    // Written back through the same code page, the value reads back whole.
+    const QString value = page->decode(expected);
+    QVERIFY(WritePrivateProfileStringA(section, QStringLiteral("Dir"), value, path));
+    QByteArray again(100, ' ');
+    GetPrivateProfileStringA(section, QStringLiteral("Dir"), QString(), again, 100, path);
+    QCOMPARE(again.first(count), expected);
 }
 
 void TestProfile::write_data()

@@ -129,27 +129,30 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// A name the file holds and a name asked for, compared without regard to case. Each
-// Windows-1252 byte is one character, so names of different byte lengths never match and
-// cost no conversion; plain ASCII is compared as bytes.
+// A name the file holds and a name asked for, compared without regard to case. In a
+// single-byte code page each byte is one character, so names of different byte lengths
+// never match and cost no conversion; plain ASCII is compared as bytes.
 class NameMatcher
 {
 public:
     explicit NameMatcher(const QString &name)
-        : m_name(name), m_bytes(toAnsi(name)), m_ascii(isAscii(m_bytes))
+        : m_page(ansiCodePage()), m_name(name), m_bytes(m_page.encode(name)),
+          m_ascii(isAscii(m_bytes))
     {}
 
     bool matches(QByteArrayView candidate) const
     {
-        if (candidate.size() != m_bytes.size())
+        if (candidate.size() != m_bytes.size() && !m_page.isDoubleByte())
             return false;
         if (m_ascii && isAscii(candidate))
-            return qstrnicmp(candidate.data(), candidate.size(), m_bytes.constData(),
+            return candidate.size() == m_bytes.size() &&
+                   qstrnicmp(candidate.data(), candidate.size(), m_bytes.constData(),
                              m_bytes.size()) == 0;
-        return fromAnsi(candidate).compare(m_name, Qt::CaseInsensitive) == 0;
+        return m_page.decode(candidate).compare(m_name, Qt::CaseInsensitive) == 0;
     }
 
 private:
+    CodePage m_page;
     QString m_name;
     QByteArray m_bytes;
     bool m_ascii;
@@ -280,7 +283,8 @@ std::uint32_t GetPrivateProfileStringA(const QString &section, const QString &ke
                                        const QString &defaultValue, QByteArray &returned,
                                        std::uint32_t size, const QString &fileName)
 {
-    QByteArray value = toAnsi(defaultValue);
+    const CodePage &page = ansiCodePage();
+    QByteArray value = page.encode(defaultValue);
     while (!value.isEmpty() && isBlank(value.back()))
         value.chop(1);
 
@@ -296,7 +300,8 @@ std::uint32_t GetPrivateProfileStringA(const QString &section, const QString &ke
     const qsizetype capacity = std::min<qsizetype>(size, returned.size());
     if (capacity <= 0)
         return 0;
-    const qsizetype count = std::min<qsizetype>(value.size(), capacity - 1);
+    // A double-byte character that does not fit stays out whole.
+    const qsizetype count = page.wholeCharacters(value, capacity - 1);
     std::copy_n(value.constData(), count, returned.data());
     returned[count] = '\0';
     return static_cast<std::uint32_t>(count);
@@ -319,7 +324,8 @@ bool WritePrivateProfileStringA(const QString &section, const QString &key, cons
     const Found found = locate(bytes, sectionName, keyName);
     const QByteArray &newline = found.newline;
 
-    QByteArray storedValue = toAnsi(value);
+    const CodePage &page = ansiCodePage();
+    QByteArray storedValue = page.encode(value);
     const bool wouldChange =
         !storedValue.isEmpty() && (isBlank(storedValue.front()) || isBlank(storedValue.back()) ||
                                    enclosedInQuotes(storedValue));
@@ -342,7 +348,7 @@ bool WritePrivateProfileStringA(const QString &section, const QString &key, cons
         const Line &line = *found.lastOfSection;
         contents.append(bytes.first(line.end));
         contents.append(closingLineEnd(bytes, line, newline));
-        contents.append(toAnsi(keyName) + '=' + storedValue + newline);
+        contents.append(page.encode(keyName) + '=' + storedValue + newline);
         contents.append(bytes.sliced(line.end));
     } else {
         contents.append(bytes);
@@ -352,8 +358,8 @@ bool WritePrivateProfileStringA(const QString &section, const QString &key, cons
             if (!trimBlanks(bytes.sliced(last.start, last.textEnd - last.start)).isEmpty())
                 contents.append(newline);
         }
-        contents.append('[' + toAnsi(sectionName) + ']' + newline);
-        contents.append(toAnsi(keyName) + '=' + storedValue + newline);
+        contents.append('[' + page.encode(sectionName) + ']' + newline);
+        contents.append(page.encode(keyName) + '=' + storedValue + newline);
     }
     // Written beside the old file and put in its place only once whole and on the disk.
     return fs::replaceFile(fileName, contents) == Err::None;

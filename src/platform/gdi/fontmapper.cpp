@@ -222,6 +222,13 @@ void build(Database &db)
     }
     FcFontSetDestroy(set);
 
+    // A name that does not survive the 8-bit code page is found by its 8-bit form too.
+    const CodePage &page = ansiCodePage();
+    for (int f = 0; f < int(db.families.size()); ++f) {
+        const QString ansi = page.decode(page.encode(db.families[f].name)).toCaseFolded();
+        if (!db.byFoldedName.contains(ansi))
+            db.byFoldedName.insert(ansi, f);
+    }
     // The list order, and every name that is taken, are those of the families' own names;
     // a name that cannot be listed as it is gets its list name in that order.
     db.listOrder.resize(db.families.size());
@@ -426,9 +433,10 @@ QString resolveUncached(Database &db, const QString &name, bool nameFillsRecord)
     // The record holds 31 bytes of name: a longer family name arrives cut.
     if (nameFillsRecord) {
         const QString prefix = name.toCaseFolded();
+        const CodePage &page = ansiCodePage();
         for (const int f : db.listOrder) {
             const Family &family = db.families[f];
-            if (fromAnsi(toAnsi(family.fullName)).toCaseFolded().startsWith(prefix))
+            if (page.decode(page.encode(family.fullName)).toCaseFolded().startsWith(prefix))
                 return family.name;
         }
     }
@@ -444,11 +452,12 @@ QString resolveUncached(Database &db, const QString &name, bool nameFillsRecord)
 // The longest start of text whose 8-bit form takes at most bytes bytes.
 QString fitting(const QString &text, qsizetype bytes)
 {
+    const CodePage &page = ansiCodePage();
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const qsizetype take = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
         const QString more = out + text.mid(i, take);
-        if (toAnsi(more).size() > bytes)
+        if (page.encode(more).size() > bytes)
             break;
         out = more;
         i += take - 1;
@@ -461,8 +470,9 @@ QString fitting(const QString &text, qsizetype bytes)
 QString listName(const QString &name, const QSet<QString> &taken)
 {
     // What the record holds of a name, and what comes back out of it.
-    const QString own = fromAnsi(toAnsi(withoutControls(name)));
-    if (own.size() > 0 && toAnsi(own).size() <= FaceNameBytes &&
+    const CodePage &page = ansiCodePage();
+    const QString own = page.decode(page.encode(withoutControls(name)));
+    if (own.size() > 0 && page.encode(own).size() <= FaceNameBytes &&
         !taken.contains(own.toCaseFolded()))
         return own;
     // The start and the end of the name: long names of one family line differ at their ends
@@ -474,7 +484,8 @@ QString listName(const QString &name, const QSet<QString> &taken)
     for (int n = 1;; ++n) {
         const QString mark = n == 1 ? QStringLiteral("~") : QStringLiteral("~%1~").arg(n);
         const QString start =
-            fitting(own, FaceNameBytes - toAnsi(mark).size() - toAnsi(end).size()).trimmed();
+            fitting(own, FaceNameBytes - page.encode(mark).size() - page.encode(end).size())
+                .trimmed();
         const QString candidate = start + mark + end;
         if (!taken.contains(candidate.toCaseFolded()))
             return candidate;

@@ -17,6 +17,9 @@ namespace gv {
 
 struct SizedFace
 {
+    std::shared_ptr<const FtFace> ft; // nullptr for the stand-in of no face at all
+    int pixelSize = 0;
+    CodePage codePage; // the one whose characters it looks up
     // Glyph of each byte of the code page and its advance in pixels as the face gives it;
     // a glyph of -1 is not looked up yet.
     std::array<qint64, 256> glyphs;
@@ -24,21 +27,40 @@ struct SizedFace
     // Rows its ink covers, from the baseline down (negative above it).
     std::array<float, 256> inkTops{};
     std::array<float, 256> inkBottoms{};
+    // The same for the two-byte characters of a double-byte code page, as they come.
+    struct Wide
+    {
+        quint32 glyph = 0;
+        double advance = 0;
+        float inkTop = 0;
+        float inkBottom = 0;
+    };
+    QHash<quint32, Wide> wide;
 
     SizedFace() { glyphs.fill(-1); }
 
-    void lookUp(const FtFace *ft, int pixelSize, unsigned char byte)
+    Wide find(quint32 code) const
     {
-        glyphs[byte] = 0;
         if (ft == nullptr)
-            return;
-        const QChar c = fromAnsi(QByteArrayView(reinterpret_cast<const char *>(&byte), 1))[0];
-        const quint32 glyph = ft->glyphIndex(c.unicode());
-        glyphs[byte] = glyph;
-        advances[byte] = ft->advance(glyph, pixelSize);
+            return {};
+        const quint32 glyph = ft->glyphIndex(codePage.toUnicode(code));
         const auto [top, bottom] = ft->inkRows(glyph, pixelSize, pixelSize <= LargestHintedGlyph);
-        inkTops[byte] = float(top);
-        inkBottoms[byte] = float(bottom);
+        return {glyph, ft->advance(glyph, pixelSize), float(top), float(bottom)};
+    }
+    void lookUp(unsigned char byte)
+    {
+        const Wide one = find(byte);
+        glyphs[byte] = one.glyph;
+        advances[byte] = one.advance;
+        inkTops[byte] = one.inkTop;
+        inkBottoms[byte] = one.inkBottom;
+    }
+    const Wide &wideCharacter(quint32 code)
+    {
+        auto it = wide.find(code);
+        if (it == wide.end())
+            it = wide.insert(code, find(code));
+        return it.value();
     }
 };
 
@@ -78,13 +100,17 @@ int defaultPixelSize()
 std::shared_ptr<SizedFace> sizedFace(const LoadedFace &face, int pixelSize)
 {
     FontCaches &c = caches();
+    const CodePage &page = ansiCodePage();
     const QString key = face.face.file + u'\n' + QString::number(face.face.index) + u'\n' +
-                        QString::number(pixelSize);
+                        QString::number(pixelSize) + u'\n' + QString::number(page.number());
     if (const auto it = c.sized.constFind(key); it != c.sized.cend())
         return it.value();
     auto sized = std::make_shared<SizedFace>();
     if (c.sized.size() >= MostSizedFaces)
         c.sized.clear();
+    sized->ft = face.ft;
+    sized->pixelSize = pixelSize;
+    sized->codePage = page;
     c.sized.insert(key, sized);
     return sized;
 }
@@ -105,11 +131,16 @@ std::shared_ptr<FontObject> makeFont(const LOGFONT &logFont)
     const char *bytes = logFont.lfFaceName.data();
     const auto length =
         static_cast<qsizetype>(std::find(bytes, bytes + FaceNameBytes, '\0') - bytes);
-    const QString name = fromAnsi(QByteArrayView(bytes, length));
+    const CodePage &page = ansiCodePage();
+    const QString name = page.decode(QByteArrayView(bytes, length));
+    // A name cut to the record stops one byte short where its 31st byte would have begun a
+    // double-byte character.
+    const bool fillsRecord =
+        length == FaceNameBytes || (length == FaceNameBytes - 1 && page.isDoubleByte());
     const int weight = logFont.lfWeight == 0 ? 400 : logFont.lfWeight;
     const bool italic = logFont.lfItalic != 0;
-    std::optional<FontChoice> choice = fontmapper::choose(
-        fontmapper::resolveFamily(name, length == FaceNameBytes), weight, italic);
+    std::optional<FontChoice> choice =
+        fontmapper::choose(fontmapper::resolveFamily(name, fillsRecord), weight, italic);
     if (!choice) // a family none of whose files loads: the default face stands in
         choice = fontmapper::choose(fontmapper::resolveFamily(QString(), false), weight, italic);
     if (!choice)
@@ -243,27 +274,37 @@ std::shared_ptr<const DeviceFont> FontObject::atRatio(double ratio) const
     return device;
 }
 
-quint32 FontObject::glyph(unsigned char byte) const
+quint32 FontObject::glyph(quint32 code) const
 {
-    if (sized->glyphs[byte] < 0)
-        sized->lookUp(face->ft.get(), pixelSize, byte);
-    return static_cast<quint32>(sized->glyphs[byte]);
+    if (code > 0xFF)
+        return sized->wideCharacter(code).glyph;
+    if (sized->glyphs[code] < 0)
+        sized->lookUp(code);
+    return static_cast<quint32>(sized->glyphs[code]);
 }
 
-std::pair<double, double> FontObject::inkRows(unsigned char byte) const
+std::pair<double, double> FontObject::inkRows(quint32 code) const
 {
-    if (sized->glyphs[byte] < 0)
-        sized->lookUp(face->ft.get(), pixelSize, byte);
-    return {sized->inkTops[byte], sized->inkBottoms[byte]};
+    if (code > 0xFF) {
+        const SizedFace::Wide &one = sized->wideCharacter(code);
+        return {one.inkTop, one.inkBottom};
+    }
+    if (sized->glyphs[code] < 0)
+        sized->lookUp(code);
+    return {sized->inkTops[code], sized->inkBottoms[code]};
 }
 
-int FontObject::measure(unsigned char byte) const
+int FontObject::measure(quint32 code) const
 {
-    if (sized->glyphs[byte] < 0)
-        sized->lookUp(face->ft.get(), pixelSize, byte);
-    const int advance = static_cast<int>(std::lround(sized->advances[byte] * xScale)) + emboldening;
-    m_advances[byte] = std::max(0, advance);
-    return m_advances[byte];
+    const auto whole = [this](double advance) {
+        return std::max(0, static_cast<int>(std::lround(advance * xScale)) + emboldening);
+    };
+    if (code > 0xFF)
+        return whole(sized->wideCharacter(code).advance);
+    if (sized->glyphs[code] < 0)
+        sized->lookUp(code);
+    m_advances[code] = whole(sized->advances[code]);
+    return m_advances[code];
 }
 
 std::shared_ptr<const FontObject> makeFontObject(const LOGFONT &logFont)
@@ -313,7 +354,7 @@ std::shared_ptr<const FontObject> sharedFontForHandle(HFONT font)
 std::shared_ptr<const FontObject> sharedDefaultFontObject()
 {
     FontCaches &c = caches();
-    if (!c.defaultFont)
+    if (!c.defaultFont || !(c.defaultFont->sized->codePage == ansiCodePage()))
         c.defaultFont = makeFont(LOGFONT{});
     if (!c.defaultFont) {
         // No font can be drawn at all: a font without glyphs keeps drawing harmless.

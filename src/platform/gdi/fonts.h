@@ -48,8 +48,8 @@ inline constexpr int LargestHintedGlyph = 64;
 // made (and drawn off the page as far as it reaches) rather than failed.
 inline constexpr std::int32_t MaxFontPixels = 32767;
 
-// A face at one pixel size, with the glyph and advance of every byte of the code page as
-// they are first needed. Shared by the fonts of that face and size.
+// A face at one pixel size, with the glyph and advance of every character of the code page
+// as they are first needed. Shared by the fonts of that face and size.
 struct SizedFace;
 
 // A font as a surface with a device pixel ratio draws it: the same face at the font's pixel
@@ -104,23 +104,24 @@ struct FontObject
     QPainterPath outline(quint32 glyph) const;
     // How the font's glyphs are rasterized: size, scaling, slant, emboldening and hinting.
     GlyphStyle glyphStyle() const;
-    // The glyph and the advance (whole pixels, scaling and emboldening included) of a byte of
-    // the 8-bit code page.
-    quint32 glyph(unsigned char byte) const;
-    // The rows the glyph of a byte covers, top and bottom, from the baseline down (the top
-    // is negative above it), unscaled and unslanted: neither changes them.
-    std::pair<double, double> inkRows(unsigned char byte) const;
-    int advance(unsigned char byte) const
+    // The glyph and the advance (whole pixels, scaling and emboldening included) of a
+    // character of the 8-bit code page: a byte, or lead byte x 256 + trail byte (see
+    // CodePage::characterAt).
+    quint32 glyph(quint32 code) const;
+    // The rows the glyph of a character covers, top and bottom, from the baseline down (the
+    // top is negative above it), unscaled and unslanted: neither changes them.
+    std::pair<double, double> inkRows(quint32 code) const;
+    int advance(quint32 code) const
     {
-        const int known = m_advances[byte];
-        return known >= 0 ? known : measure(byte);
+        const int known = code < m_advances.size() ? m_advances[code] : -1;
+        return known >= 0 ? known : measure(code);
     }
     // This font as a surface of a device pixel ratio (above 0) draws it; made once for
     // each ratio and kept with the font.
     std::shared_ptr<const DeviceFont> atRatio(double ratio) const;
 
 private:
-    int measure(unsigned char byte) const;
+    int measure(quint32 code) const;
 
     mutable std::vector<std::shared_ptr<const DeviceFont>> m_deviceFonts;
 

@@ -1,5 +1,7 @@
 #include "platform/gdi/text.h"
 
+#include "platform/gdi/shaping.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
@@ -157,6 +159,7 @@ struct DrawingSurface::OwedText
     // The font at the surface's device pixel ratio.
     std::shared_ptr<const DeviceFont> device;
     std::vector<std::pair<quint32, double>> glyphs; // glyph, pen x
+    std::vector<double> rises; // of each glyph above the baseline; empty when all are 0
     double x = 0;
     double end = 0; // the pen after the last character
     double baseline = 0;
@@ -183,10 +186,14 @@ void DrawingSurface::drawText(QPainter &painter, const OwedText &text, const QRe
     const FtFace *ft = font.face->ft.get();
     const bool gamma = ft != nullptr && ft->gammaBlended();
     const double baseline = toDevice(text.baseline);
-    for (const auto &[glyph, logicalPen] : text.glyphs) {
+    for (std::size_t i = 0; i < text.glyphs.size(); ++i) {
         if (ft == nullptr)
             break;
-        const QPoint origin(int(std::lround(toDevice(logicalPen))), int(std::lround(baseline)));
+        const auto &[glyph, logicalPen] = text.glyphs[i];
+        const double glyphBaseline =
+            text.rises.empty() ? baseline : toDevice(text.baseline - text.rises[i]);
+        const QPoint origin(int(std::lround(toDevice(logicalPen))),
+                            int(std::lround(glyphBaseline)));
         const GlyphImage &kept = glyphImage(font, glyph);
         if (kept.tooLarge) {
             // Work bounded by what can be seen, whatever the outline holds.
@@ -374,7 +381,8 @@ bool DrawingSurface::settle() const
         return a->font->sized == b->font->sized && a->font->key == b->font->key &&
                a->font->underline == b->font->underline &&
                a->font->strikeOut == b->font->strikeOut && a->x == b->x && a->end == b->end &&
-               a->baseline == b->baseline && a->band == b->band && a->glyphs == b->glyphs;
+               a->baseline == b->baseline && a->band == b->band && a->glyphs == b->glyphs &&
+               a->rises == b->rises;
     };
     // Drawn again as the image shows it: the image stands, with what it still owes.
     const bool same =
@@ -471,14 +479,43 @@ bool TextOutA(DrawingSurface &surface, int x, int y, const char *text, int count
     // emboldening add, its underline and its strikeout.
     double top = baseline;
     double bottom = baseline;
-    line->end = layOutLine(font, x, text, count, surface.m_charExtra, -reach,
-                           bounds.width() + reach, [&](qsizetype i, double pen) {
-                               const auto byte = static_cast<unsigned char>(text[i]);
-                               line->glyphs.emplace_back(font.glyph(byte), pen);
-                               const auto [inkTop, inkBottom] = font.inkRows(byte);
-                               top = std::min(top, baseline + inkTop);
-                               bottom = std::max(bottom, baseline + inkBottom);
-                           });
+    const CodePage &page = ansiCodePage();
+    bool shaped = false;
+    if (shapesText(page)) {
+        // Arabic, Hebrew and Thai are drawn shaped and in the order they are read.
+        const QByteArrayView bytes(text, count);
+        const QString decoded = page.decode(bytes);
+        if (needsShaping(decoded)) {
+            shaped = true;
+            std::vector<PlacedGlyph> placed;
+            line->end = shapeLine(font, decoded, bytes, x, surface.m_charExtra, placed);
+            const FtFace *ft = font.face->ft.get();
+            const bool hinted = font.pixelSize <= LargestHintedGlyph;
+            bool rises = false;
+            for (const PlacedGlyph &g : placed) {
+                if (g.x < -reach || g.x > bounds.width() + reach)
+                    continue;
+                line->glyphs.emplace_back(g.glyph, g.x);
+                line->rises.push_back(g.rise);
+                rises = rises || g.rise != 0;
+                if (ft == nullptr)
+                    continue;
+                const auto [inkTop, inkBottom] = ft->inkRows(g.glyph, font.pixelSize, hinted);
+                top = std::min(top, baseline - g.rise + inkTop);
+                bottom = std::max(bottom, baseline - g.rise + inkBottom);
+            }
+            if (!rises)
+                line->rises.clear();
+        }
+    }
+    if (!shaped)
+        line->end = layOutLine(font, page, x, text, count, surface.m_charExtra, -reach,
+                               bounds.width() + reach, [&](quint32 code, double pen) {
+                                   line->glyphs.emplace_back(font.glyph(code), pen);
+                                   const auto [inkTop, inkBottom] = font.inkRows(code);
+                                   top = std::min(top, baseline + inkTop);
+                                   bottom = std::max(bottom, baseline + inkBottom);
+                               });
     const double margin = 2.0 + font.pixelSize / 8.0 + font.emboldening;
     top -= margin;
     bottom += margin;

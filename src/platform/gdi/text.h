@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/codepage.h"
 #include "platform/gdi/fonts.h"
 
 #include <QImage>
@@ -15,22 +16,32 @@ class QPainter;
 
 namespace gv {
 
-// Lays out count bytes of 8-bit text one glyph after another on whole-pixel advances (no
-// kerning), extra pixels after every character, and calls draw(byte index, pen x) for the
-// glyphs whose origin lies between from and to; returns the pen position after the last
-// character. Stops early once nothing further can come back between from and to.
+// Lays out count bytes of 8-bit text in a code page one glyph after another on whole-pixel
+// advances (no kerning), extra pixels after every character (a double-byte character is
+// one), and calls draw(character code, pen x) for the glyphs whose origin lies between
+// from and to; returns the pen position after the last character. Stops early once nothing
+// further can come back between from and to.
 template <typename Draw>
-double layOutLine(const FontObject &font, double x, const char *text, qsizetype count, double extra,
-                  double from, double to, Draw draw)
+double layOutLine(const FontObject &font, const CodePage &page, double x, const char *text,
+                  qsizetype count, double extra, double from, double to, Draw draw)
 {
     // Double precision: no spacing or position can wrap around.
     double pen = x;
-    for (qsizetype i = 0; i < count; ++i) {
+    const bool pairs = page.isDoubleByte();
+    for (qsizetype i = 0; i < count;) {
         if (pen > to && extra >= 0)
             break; // advances are never negative: the rest lies further right still
+        quint32 code = static_cast<unsigned char>(text[i]);
+        int length = 1;
+        if (pairs) {
+            const AnsiCharacter c = page.characterAt(QByteArrayView(text, count), i);
+            code = c.code;
+            length = c.length;
+        }
         if (pen >= from && pen <= to)
-            draw(i, pen);
-        pen += font.advance(static_cast<unsigned char>(text[i])) + extra;
+            draw(code, pen);
+        pen += font.advance(code) + extra;
+        i += length;
     }
     return pen;
 }
@@ -136,8 +147,8 @@ HFONT SelectObject(DrawingSurface &surface, HFONT font);
 // Sets the extra space drawn after every character, in pixels; returns the old value.
 int SetTextCharacterExtra(DrawingSurface &surface, int extra);
 
-// Draws count bytes of 8-bit (Windows-1252) text in black with the top of the character cell
-// at y and the first character at x, in the selected font, underlined when the font is.
+// Draws count bytes of 8-bit text in the process's code page in black with the top of the character
+// cell at y and the first character at x, in the selected font, underlined when the font is.
 // Characters are placed one by one on their own advances (no kerning), each followed by
 // the surface's extra character spacing, the last one included; the underline spans the
 // whole advance. False for a negative count or missing text.

@@ -2,6 +2,7 @@
 
 #include "platform/base/codepage.h"
 #include "platform/base/twips.h"
+#include "platform/gdi/shaping.h"
 #include "platform/gdi/text.h"
 
 #include <QFont>
@@ -93,8 +94,8 @@ LOGFONT printerRequest(const QString &name, double points, bool bold, bool under
     lf.lfItalic = italic ? 1 : 0;
     lf.lfUnderline = underline ? 1 : 0;
     lf.lfCharSet = 1;
-    const QByteArray face = toAnsi(name);
-    std::copy_n(face.constData(), std::min<qsizetype>(face.size(), lf.lfFaceName.size() - 1),
+    const QByteArray face = ansiCodePage().encode(name);
+    std::copy_n(face.constData(), ansiCodePage().wholeCharacters(face, lf.lfFaceName.size() - 1),
                 lf.lfFaceName.begin());
     return lf;
 }
@@ -178,8 +179,8 @@ Err PagePrinter::printLine(const QString &text)
 
     // Printed text goes through the 8-bit code page like every text the program draws, so
     // the page shows what the screen and a sample file hold.
-    m_lines.push_back(
-        {m_page, QPointF(x, y + font->ascent * scale), std::move(font), scale, toAnsi(text)});
+    m_lines.push_back({m_page, QPointF(x, y + font->ascent * scale), std::move(font), scale,
+                       ansiCodePage().encode(text)});
     m_begun = true;
     ++m_linesOnPage;
     m_currentX = 0;
@@ -250,11 +251,26 @@ Err PagePrinter::paint()
             const double right = (pageWidth - line.baseline.x()) / line.scale + reach;
             QList<quint32> glyphs;
             QList<QPointF> positions;
-            const double end = layOutLine(font, 0, line.text.constData(), line.text.size(), 0,
-                                          -reach, right, [&](qsizetype i, double pen) {
-                                              glyphs.append(font.glyph(uchar(line.text[i])));
-                                              positions.append(QPointF(pen, 0));
-                                          });
+            // Arabic, Hebrew and Thai are shaped and put in reading order, as on the screen.
+            const CodePage &page = ansiCodePage();
+            const QString decoded = shapesText(page) ? page.decode(line.text) : QString();
+            double end = 0;
+            if (needsShaping(decoded)) {
+                std::vector<PlacedGlyph> placed;
+                end = shapeLine(font, decoded, line.text, 0, 0, placed);
+                for (const PlacedGlyph &g : placed) {
+                    if (g.x >= -reach && g.x <= right) {
+                        glyphs.append(g.glyph);
+                        positions.append(QPointF(g.x, -g.rise));
+                    }
+                }
+            } else {
+                end = layOutLine(font, page, 0, line.text.constData(), line.text.size(), 0, -reach,
+                                 right, [&](quint32 code, double pen) {
+                                     glyphs.append(font.glyph(code));
+                                     positions.append(QPointF(pen, 0));
+                                 });
+            }
             const bool embed =
                 raw.isValid() && fitEmbedding(raw, glyphs, raw.advancesForGlyphIndexes(glyphs));
             if (!glyphs.isEmpty() && !embed) {
