@@ -52,8 +52,14 @@ void checkRoundTrip(QByteArrayView bytes)
     const int samples = table.collectionSize();
     check(again.collectionSize() == samples);
     for (int r = 0; r < samples; ++r) {
-        for (int c = 0; c < gv::SampleTable::Columns; ++c)
-            check(again.cell(r, c).text() == table.cell(r, c).text());
+        for (int c = 0; c < gv::SampleTable::Columns; ++c) {
+            QString expected = table.cell(r, c).text();
+            // A face name is a name in the list: a line break read into it is written as a
+            // space, or the file would not read back.
+            if (c == gv::Column::Face)
+                expected.replace(u'\n', u' ');
+            check(again.cell(r, c).text() == expected);
+        }
     }
     check(gv::writeSampleFile(again) == written);
 }
