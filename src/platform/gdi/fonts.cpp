@@ -213,28 +213,31 @@ QPainterPath FontObject::outline(quint32 glyph) const
     return face->ft ? face->ft->outline(glyph, pixelSize) : QPainterPath();
 }
 
-GlyphStyle FontObject::glyphStyle() const
+namespace {
+
+// The toolkit hints glyphs lightly up to the size it keeps images of, and fills the outlines
+// of larger ones; at a device pixel ratio the size is the device size.
+GlyphStyle styleOf(double pixelSize, double xScale, bool syntheticItalic, int emboldening)
 {
     GlyphStyle style;
     style.pixelSize = pixelSize;
     style.xScale = xScale;
     style.slant = syntheticItalic ? SyntheticSlant : 0.0;
     style.emboldening = emboldening;
-    // The toolkit hints glyphs lightly up to the size it keeps images of, and fills the
-    // outlines of larger ones.
     style.hinted = pixelSize <= LargestHintedGlyph;
     return style;
 }
 
+} // namespace
+
+GlyphStyle FontObject::glyphStyle() const
+{
+    return styleOf(pixelSize, xScale, syntheticItalic, emboldening);
+}
+
 GlyphStyle DeviceFont::glyphStyle() const
 {
-    GlyphStyle style;
-    style.pixelSize = pixelSize;
-    style.xScale = xScale;
-    style.slant = syntheticItalic ? SyntheticSlant : 0.0;
-    style.emboldening = emboldening;
-    style.hinted = pixelSize <= LargestHintedGlyph;
-    return style;
+    return styleOf(pixelSize, xScale, syntheticItalic, emboldening);
 }
 
 std::shared_ptr<const DeviceFont> FontObject::atRatio(double ratio) const
