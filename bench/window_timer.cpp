@@ -5,7 +5,10 @@
 // it times. Also reads the program's resident memory and the processor time it has used once
 // its window is painted (the latter after the quiet time, in which an idle program uses none).
 //
-//     window_timer [--quiet-ms N] [--timeout-s N] [--name TITLE] -- program [arguments...]
+//     window_timer [--quiet-ms N] [--timeout-s N] [--name TITLE] [--trace] -- program [args...]
+//
+// --trace writes the map and every drawing (its time and rectangle) to standard error, to see
+// what a program draws after its window is mapped.
 //
 // Prints one line: "map <s> paint <s> rss_kb <kB> cpu <s> paints <n>". Run it on a display of its
 // own (Xvfb) with no window manager and no other client drawing: every drawing on the screen after
@@ -150,6 +153,7 @@ struct Options
     int quietMs = 500;
     int timeoutS = 60;
     std::string name;
+    bool trace = false;
     std::vector<char *> command;
 };
 
@@ -162,6 +166,10 @@ Options parse(int argc, char **argv)
         if (arg == "--") {
             ++i;
             break;
+        }
+        if (arg == "--trace") {
+            o.trace = true;
+            continue;
         }
         if (i + 1 >= argc)
             fail("missing value for " + arg);
@@ -177,8 +185,8 @@ Options parse(int argc, char **argv)
     for (; i < argc; ++i)
         o.command.push_back(argv[i]);
     if (o.command.empty())
-        fail("usage: window_timer [--quiet-ms N] [--timeout-s N] [--name TITLE] -- program "
-             "[arguments...]");
+        fail("usage: window_timer [--quiet-ms N] [--timeout-s N] [--name TITLE] [--trace] -- "
+             "program [arguments...]");
     o.command.push_back(nullptr);
     return o;
 }
@@ -278,6 +286,12 @@ int main(int argc, char **argv)
             if (mapped) {
                 lastPaint = at;
                 ++paints;
+                if (options.trace) {
+                    const auto *notify = reinterpret_cast<xcb_damage_notify_event_t *>(event);
+                    std::fprintf(stderr, "%.4f drawn %dx%d at %d,%d\n", seconds(at - started),
+                                 notify->area.width, notify->area.height, notify->area.x,
+                                 notify->area.y);
+                }
             }
         } else if (type == XCB_MAP_NOTIFY && !mapped) {
             const auto *map = reinterpret_cast<xcb_map_notify_event_t *>(event);
@@ -291,6 +305,8 @@ int main(int argc, char **argv)
                 if (ours) {
                     mapped = at;
                     lastPaint = at;
+                    if (options.trace)
+                        std::fprintf(stderr, "%.4f mapped\n", seconds(at - started));
                 }
             }
         }

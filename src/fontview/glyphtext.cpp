@@ -210,6 +210,41 @@ struct GlyphItem
 RenderedText renderItems(FT_Face face, const FaceSize &size, const std::vector<GlyphItem> &items,
                          int stopAfter);
 
+void destroyShapingFont(void *object)
+{
+    FT_Face face = static_cast<FT_Face>(object);
+    hb_font_destroy(static_cast<hb_font_t *>(face->generic.data));
+    face->generic.data = nullptr;
+}
+
+// HarfBuzz's font for the face, made on first use and kept with the face (freed with it):
+// the plans HarfBuzz makes for shaping a script stay cached from one line to the next.
+// Shapes at the outline's own advances: each glyph is hinted once, when it is drawn, and
+// its hinted advance applied then (hinting every glyph for its advance too would double the
+// cost of a line). Null when the face's slot for such data is taken.
+hb_font_t *shapingFont(FT_Face face)
+{
+    if (face->generic.finalizer == &destroyShapingFont && face->generic.data)
+        return static_cast<hb_font_t *>(face->generic.data);
+    if (face->generic.data || face->generic.finalizer)
+        return nullptr;
+    // Not referenced: the face frees the font before itself.
+    hb_font_t *font = hb_ft_font_create(face, nullptr);
+    hb_ft_font_set_load_flags(font, FT_LOAD_NO_HINTING);
+    face->generic.data = font;
+    face->generic.finalizer = &destroyShapingFont;
+    return font;
+}
+
+// A glyph's advance as HarfBuzz takes it from FreeType without hinting, in 26.6.
+qint64 unhintedAdvance(FT_Face face, FT_UInt glyph)
+{
+    FT_Fixed advance = 0; // 16.16
+    if (FT_Get_Advance(face, glyph, FT_LOAD_NO_HINTING, &advance) != 0)
+        return 0;
+    return (qint64(std::abs(advance)) + (1 << 9)) >> 10;
+}
+
 } // namespace
 
 std::vector<ShapedGlyph> shapeText(FT_Face face, const FaceSize &size, QStringView text)
@@ -219,9 +254,15 @@ std::vector<ShapedGlyph> shapeText(FT_Face face, const FaceSize &size, QStringVi
         return shaped;
     // At most this much of a line is shaped: the viewer's lines are short.
     const qsizetype length = std::min<qsizetype>(text.size(), 4096);
-    std::unique_ptr<hb_font_t, HbFontDeleter> font(hb_ft_font_create_referenced(face));
-    // Advances hinted as the glyphs are drawn, so that stems and spacing stay on whole pixels.
-    hb_ft_font_set_load_flags(font.get(), FT_LOAD_DEFAULT);
+    std::unique_ptr<hb_font_t, HbFontDeleter> ownFont;
+    hb_font_t *font = shapingFont(face);
+    if (!font) {
+        ownFont.reset(hb_ft_font_create_referenced(face));
+        hb_ft_font_set_load_flags(ownFont.get(), FT_LOAD_NO_HINTING);
+        font = ownFont.get();
+    } else {
+        hb_ft_font_changed(font); // the size may have changed since the last line
+    }
     std::unique_ptr<hb_buffer_t, HbBufferDeleter> buffer(hb_buffer_create());
 
     // The runs of one direction, in visual order.
@@ -256,7 +297,7 @@ std::vector<ShapedGlyph> shapeText(FT_Face face, const FaceSize &size, QStringVi
                             int(length), unsigned(run.start), run.length);
         hb_buffer_set_direction(buffer.get(), run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_guess_segment_properties(buffer.get());
-        hb_shape(font.get(), buffer.get(), nullptr, 0);
+        hb_shape(font, buffer.get(), nullptr, 0);
         unsigned int count = 0;
         const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
         const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer.get(), nullptr);
@@ -267,7 +308,7 @@ std::vector<ShapedGlyph> shapeText(FT_Face face, const FaceSize &size, QStringVi
             glyph.x = pen + positions[i].x_offset;
             glyph.y = -qint64(positions[i].y_offset);
             glyph.advance = positions[i].x_advance;
-            pen += positions[i].x_advance;
+            pen += glyph.advance;
             shaped.push_back(glyph);
         }
     }
@@ -310,9 +351,11 @@ RenderedText renderItems(FT_Face face, const FaceSize &size, const std::vector<G
 
     // Each glyph is rendered once however often the line uses it.
     std::map<FT_UInt, std::optional<Coverage>> cache;
-    std::map<FT_UInt, qint64> advances;
+    std::map<FT_UInt, qint64> advances; // hinted
+    std::map<FT_UInt, qint64> unhinted; // of shaped glyphs
     std::vector<PlacedGlyph> glyphs;
-    qint64 pen = 0; // 26.6
+    qint64 pen = 0;       // 26.6
+    qint64 shapedPen = 0; // where shaping put the pen, 26.6
     for (size_t i = 0; i < items.size(); ++i) {
         const GlyphItem &item = items[i];
         const FT_UInt index = item.glyph;
@@ -351,11 +394,21 @@ RenderedText renderItems(FT_Face face, const FaceSize &size, const std::vector<G
         qint64 x = pen;
         qint64 y = 0;
         if (item.shaped) {
-            // Shaping places every glyph; a broken font's numbers are kept within bounds.
+            // Shaping places every glyph (at unhinted advances); the pen moves by the hinted
+            // advance with what shaping added to it (kerning), so that stems and spacing stay
+            // on whole pixels. A broken font's numbers are kept within bounds.
             const qint64 bound = qint64(limit) << 6;
-            x = pen + std::clamp<qint64>(item.x - pen, -bound, bound);
+            x = pen + std::clamp<qint64>(item.x - shapedPen, -bound, bound);
             y = std::clamp<qint64>(item.y, -bound, bound);
-            advance = std::clamp<qint64>(item.advance, -bound, bound);
+            qint64 shapedAdvance = item.advance;
+            if (advance >= 0) {
+                auto known = unhinted.find(index);
+                if (known == unhinted.end())
+                    known = unhinted.emplace(index, unhintedAdvance(face, index)).first;
+                shapedAdvance += advance - known->second;
+            }
+            shapedPen += item.advance;
+            advance = std::clamp<qint64>(shapedAdvance, -bound, bound);
         }
         if (cached->second && cached->second->width > 0) {
             const Coverage &g = *cached->second;

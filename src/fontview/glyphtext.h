@@ -63,7 +63,8 @@ struct ShapedGlyph
 };
 // The text shaped with HarfBuzz on this face at this size: ligatures, kerning, joining and
 // mixed directions (runs of the Unicode bidirectional algorithm, laid out left to right).
-// Advances are hinted as the glyphs are drawn. For a face with a Unicode map.
+// Positions are those of the outline's own (unhinted) advances; renderText moves the pen on
+// by each glyph's hinted advance with what shaping added to it. For a face with a Unicode map.
 std::vector<ShapedGlyph> shapeText(FT_Face face, const FaceSize &size, QStringView text);
 
 // A line drawn in device pixels: the image holds size.scale device pixels per pixel (its own

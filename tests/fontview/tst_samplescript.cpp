@@ -8,6 +8,9 @@
 
 #include "../support/fontfixtures.h"
 
+#include <hb-ft.h>
+#include <hb.h>
+
 #include <QApplication>
 #include <QFile>
 #include <QTest>
@@ -50,6 +53,7 @@ const QString NotoSansCjk =
     QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
 const QString Amiri =
     QStringLiteral("/usr/share/fonts/opentype/fonts-hosny-amiri/Amiri-Regular.ttf");
+const QString InterVariable = QStringLiteral("/usr/share/fonts/truetype/inter-vf/Inter.var.ttf");
 
 // The Arabic face the tests shape with, when it is installed; nothing otherwise.
 QString arabicFace()
@@ -71,6 +75,8 @@ private slots:
     void facesDrawTheirOwnScript();
     void arabicIsJoinedRightToLeft();
     void mixedDirectionsInVisualOrder();
+    void penMovesByHintedShapedAdvances_data();
+    void penMovesByHintedShapedAdvances();
 };
 
 void TestSampleScript::chosenByCoverage_data()
@@ -286,6 +292,70 @@ void TestSampleScript::mixedDirectionsInVisualOrder()
     };
     QVERIFY(xOf(5) < xOf(6) && xOf(6) < xOf(7)); // "123" left to right
     QVERIFY(xOf(7) < xOf(0));                    // the paragraph is Arabic: its start at right
+}
+
+void TestSampleScript::penMovesByHintedShapedAdvances_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("face");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pixels");
+    QTest::addColumn<double>("scale");
+    // Kerning pairs and ligatures, at sizes where hinting moves advances by whole pixels.
+    const QString kerned = QStringLiteral("AVATAR To Wa fi ffl Ty.");
+    QTest::newRow("DejaVu Sans 11") << fixtures::DejaVuSans << 0 << kerned << 11 << 1.0;
+    QTest::newRow("DejaVu Sans 16 at 1.5") << fixtures::DejaVuSans << 0 << kerned << 16 << 1.5;
+    QTest::newRow("DejaVu Serif 32") << fixtures::DejaVuSerif << 0 << kerned << 32 << 1.0;
+    QTest::newRow("Amiri, joined") << Amiri << 0
+                                   << QStringLiteral("\u062D\u0643\u064A\u0645 "
+                                                     "\u0643\u062A\u0627\u0628")
+                                   << 24 << 1.0;
+    QTest::newRow("Noto Sans CJK (CFF)")
+        << NotoSansCjk << 0 << QStringLiteral("\u4E2D\u6587 AVATAR") << 20 << 1.0;
+    QTest::newRow("Inter, a named instance") << InterVariable << 5 << kerned << 13 << 1.25;
+}
+
+// A line is shaped once at the outline's advances and each glyph hinted once as it is
+// drawn; the pen must end where shaping with hinted advances puts it. Each face is shaped
+// at another size first: what is kept with the face from line to line must follow the size.
+void TestSampleScript::penMovesByHintedShapedAdvances()
+{
+    QFETCH(QString, file);
+    QFETCH(int, face);
+    QFETCH(QString, text);
+    QFETCH(int, pixels);
+    QFETCH(double, scale);
+    if (!QFile::exists(file))
+        QSKIP("The face is not installed (scripts/install-deps.sh installs it)");
+    const FontLoad load = loadFontFile(file);
+    QVERIFY2(load.ok(), qPrintable(load.error()));
+    QVERIFY(face < load.value()->faceCount());
+    FT_Face ftFace = load.value()->face(face);
+    const FaceSize size{pixels, -1, scale};
+
+    QVERIFY(renderText(ftFace, CodeMode::Unicode, {pixels * 3, -1, scale}, text).advance > 0);
+    const RenderedText drawn = renderText(ftFace, CodeMode::Unicode, size, text);
+
+    // HarfBuzz on a font of its own, asked for hinted advances glyph by glyph.
+    QVERIFY(applyFaceSize(ftFace, size));
+    hb_font_t *font = hb_ft_font_create_referenced(ftFace);
+    hb_ft_font_set_load_flags(font, FT_LOAD_DEFAULT);
+    hb_buffer_t *buffer = hb_buffer_create();
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), int(text.size()),
+                        0, -1);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(font, buffer, nullptr, 0);
+    unsigned int count = 0;
+    const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
+    qint64 pen = 0;
+    for (unsigned int i = 0; i < count; ++i)
+        pen += positions[i].x_advance;
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);
+
+    QVERIFY(count > 0);
+    QCOMPARE(drawn.advance, int((pen + 32) >> 6));
+    QVERIFY(!drawn.image.isNull());
 }
 
 QTEST_MAIN(TestSampleScript)
