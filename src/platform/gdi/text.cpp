@@ -291,8 +291,10 @@ void DrawingSurface::setDevicePixelRatio(double ratio)
         m_drawing.unfilled = QRegion(image.rect());
         for (const std::unique_ptr<OwedText> &text : m_drawing.lines)
             text->device = text->font->atRatio(m_ratio);
-        m_image = image;
-        m_image.setDevicePixelRatio(m_ratio);
+        // The ratio is set while the new image has one owner: set on a shared image it would
+        // copy all of it, and touch every page of a surface that is mostly never shown.
+        image.setDevicePixelRatio(m_ratio);
+        m_image = std::move(image);
         for (const std::unique_ptr<OwedText> &text : m_drawing.lines)
             text->owed = QRegion(deviceBand(text->band));
     } else {
@@ -305,8 +307,8 @@ void DrawingSurface::setDevicePixelRatio(double ratio)
             text->device = text->font->atRatio(m_ratio);
             text->owed = QRegion();
         }
-        m_image = image;
-        m_image.setDevicePixelRatio(m_ratio);
+        image.setDevicePixelRatio(m_ratio);
+        m_image = std::move(image);
     }
     emit changed();
 }
@@ -329,7 +331,7 @@ void DrawingSurface::resize(QSize pixels)
     m_drawing.unfilled = (m_drawing.unfilled & kept) | (QRegion(image.rect()) - kept);
     for (const std::unique_ptr<OwedText> &text : m_drawing.lines)
         text->owed &= kept;
-    m_image = image;
+    m_image = std::move(image);
     emit changed();
 }
 
