@@ -12,9 +12,10 @@ int main(int argc, char *argv[])
     QListWidget list;
     list.setSortingEnabled(true);
     list.addItems(QFontDatabase::families());
-    // Glyvarin's window on a 1280x1024 screen: 1232 pixels wide, 984 high.
+    // Glyvarin's window: 48 pixels narrower than the screen (8 on a screen of 733 pixels or
+    // less, as at a scale factor of 2 on 1280x1024) and 40 lower; 1232x984 on 1280x1024.
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    list.resize(screen.width() - 48, screen.height() - 40);
+    list.resize(screen.width() - (screen.width() > 733 ? 48 : 8), screen.height() - 40);
     list.setWindowTitle(QStringLiteral("floor"));
     list.show();
     return app.exec();
