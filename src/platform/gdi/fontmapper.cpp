@@ -157,18 +157,19 @@ void build(Database &db)
 {
     db.built = true;
 
-    FcPattern *pattern = FcPatternCreate();
-    FcObjectSet *objects =
-        FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_STYLE, FC_FILE, FC_INDEX, FC_WEIGHT, FC_SLANT,
-                         FC_WIDTH, FC_FONTFORMAT, FC_OUTLINE, FC_FOUNDRY, FC_VARIABLE, nullptr);
-    FcFontSet *set = FcFontList(nullptr, pattern, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    if (set == nullptr)
+    // The configuration's own sets, read in place: what FcFontList would give, without a copy
+    // of every face's pattern (a third of the reading's time with a few thousand faces). The
+    // reference keeps the configuration alive should another thread bring a new one.
+    FcConfig *config = FcConfigReference(nullptr);
+    if (config == nullptr)
         return;
+    std::vector<FcPattern *> fonts;
+    for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+        if (const FcFontSet *set = FcConfigGetFonts(config, which))
+            fonts.insert(fonts.end(), set->fonts, set->fonts + set->nfont);
+    }
 
-    for (int i = 0; i < set->nfont; ++i) {
-        FcPattern *font = set->fonts[i];
+    for (FcPattern *font : fonts) {
         FcBool outline = FcFalse;
         if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline)
             continue;
@@ -220,7 +221,7 @@ void build(Database &db)
         db.byFaceKey.insert(faceKey(member.face.file, member.face.index), it.value());
         db.families[it.value()].members.push_back(std::move(member));
     }
-    FcFontSetDestroy(set);
+    FcConfigDestroy(config);
 
     // A name that does not survive the 8-bit code page is found by its 8-bit form too.
     const CodePage &page = ansiCodePage();
