@@ -86,6 +86,12 @@ QString fcString(FcPattern *pattern, const char *object, int n = 0)
 // character become one space, so that a sample file's fields and lines stay whole.
 QString withoutControls(const QString &name)
 {
+    // Nearly every name is plain: kept as it is, without a copy.
+    const auto isControl = [](QChar c) { return c.category() == QChar::Other_Control; };
+    if (std::none_of(name.cbegin(), name.cend(), isControl)) {
+        const bool spaced = !name.isEmpty() && (name.front().isSpace() || name.back().isSpace());
+        return spaced ? name.trimmed() : name;
+    }
     QString out;
     out.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
@@ -169,6 +175,7 @@ void build(Database &db)
             fonts.insert(fonts.end(), set->fonts, set->fonts + set->nfont);
     }
 
+    QHash<QString, int> byExactName;
     for (FcPattern *font : fonts) {
         FcBool outline = FcFalse;
         if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline)
@@ -212,14 +219,20 @@ void build(Database &db)
         if (!foundry.isEmpty())
             member.qtFamily += QStringLiteral(" [") + foundry + u']';
 
-        const QString folded = family.toCaseFolded();
-        auto it = db.byFoldedName.constFind(folded);
-        if (it == db.byFoldedName.cend()) {
-            it = db.byFoldedName.insert(folded, int(db.families.size()));
-            db.families.push_back({family, family, {}});
+        // The faces of a family mostly spell its name alike: the name is folded once.
+        int known = byExactName.value(family, -1);
+        if (known < 0) {
+            const QString folded = family.toCaseFolded();
+            auto it = db.byFoldedName.constFind(folded);
+            if (it == db.byFoldedName.cend()) {
+                it = db.byFoldedName.insert(folded, int(db.families.size()));
+                db.families.push_back({family, family, {}});
+            }
+            known = it.value();
+            byExactName.insert(family, known);
         }
-        db.byFaceKey.insert(faceKey(member.face.file, member.face.index), it.value());
-        db.families[it.value()].members.push_back(std::move(member));
+        db.byFaceKey.insert(faceKey(member.face.file, member.face.index), known);
+        db.families[known].members.push_back(std::move(member));
     }
     FcConfigDestroy(config);
 
