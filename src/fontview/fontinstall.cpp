@@ -4,6 +4,7 @@
 #include "platform/desktop/filenames.h"
 #include "platform/desktop/folders.h"
 #include "platform/fs/io.h"
+#include "platform/gdi/fontmapper.h"
 
 #include <QSet>
 #include <QStandardPaths>
@@ -69,28 +70,18 @@ InstallResult installFontFile(const QByteArray &data, const QString &fileName,
 QStringList installedFontFiles()
 {
     QStringList files;
-    FcPattern *pattern = FcPatternCreate();
-    FcObjectSet *objects = FcObjectSetBuild(FC_FILE, nullptr);
-    FcFontSet *set = pattern && objects ? FcFontList(nullptr, pattern, objects) : nullptr;
-    if (set) {
-        QSet<QString> seen;
-        for (int i = 0; i < set->nfont; ++i) {
-            FcChar8 *file = nullptr;
-            if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch || !file)
-                continue;
-            // A collection is listed once per face.
-            const QString path = decodeFileName(reinterpret_cast<const char *>(file));
-            if (!seen.contains(path)) {
-                seen.insert(path);
-                files.append(path);
-            }
+    QSet<QString> seen;
+    fontmapper::forEachConfiguredFace([&](FcPattern *face) {
+        FcChar8 *file = nullptr;
+        if (FcPatternGetString(face, FC_FILE, 0, &file) != FcResultMatch || !file)
+            return;
+        // A collection is listed once per face.
+        const QString path = decodeFileName(reinterpret_cast<const char *>(file));
+        if (!seen.contains(path)) {
+            seen.insert(path);
+            files.append(path);
         }
-        FcFontSetDestroy(set);
-    }
-    if (objects)
-        FcObjectSetDestroy(objects);
-    if (pattern)
-        FcPatternDestroy(pattern);
+    });
     return files;
 }
 

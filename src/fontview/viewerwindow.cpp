@@ -314,12 +314,10 @@ void ViewerWindow::present(FontLoad load)
                                                   shown ? shown->availableGeometry().width() : 4096,
                                                   devicePixelRatioF());
         buildFontView(m_content, layout, std::move(ahead));
-        // fontconfig's list of installed fonts is read while the window is shown (the toolkit
-        // has loaded fontconfig's configuration by now), and the answer shown once it is up.
-        QTimer::singleShot(0, this, [this, check = ++m_checkNumber] {
-            if (check == m_checkNumber) // no other font shown meanwhile
-                startInstalledCheck(check);
-        });
+        // fontconfig's list of installed fonts is read while the window is made and shown
+        // (fontconfig's configuration is loaded by now), and the answer shown once it is up:
+        // started here, it is mostly there for the window's first painting.
+        startInstalledCheck(++m_checkNumber);
     } else {
         buildMessageView(m_content, layout, load.error());
     }

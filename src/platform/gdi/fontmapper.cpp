@@ -163,27 +163,15 @@ void build(Database &db)
 {
     db.built = true;
 
-    // The configuration's own sets, read in place: what FcFontList would give, without a copy
-    // of every face's pattern (a third of the reading's time with a few thousand faces). The
-    // reference keeps the configuration alive should another thread bring a new one.
-    FcConfig *config = FcConfigReference(nullptr);
-    if (config == nullptr)
-        return;
-    std::vector<FcPattern *> fonts;
-    for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
-        if (const FcFontSet *set = FcConfigGetFonts(config, which))
-            fonts.insert(fonts.end(), set->fonts, set->fonts + set->nfont);
-    }
-
     QHash<QString, int> byExactName;
-    for (FcPattern *font : fonts) {
+    forEachConfiguredFace([&](FcPattern *font) {
         FcBool outline = FcFalse;
         if (FcPatternGetBool(font, FC_OUTLINE, 0, &outline) != FcResultMatch || !outline)
-            continue;
+            return;
         Member member;
         member.formatRank = formatRank(fcString(font, FC_FONTFORMAT));
         if (member.formatRank < 0)
-            continue;
+            return;
         member.face.file = fcString(font, FC_FILE);
         int index = 0;
         FcPatternGetInteger(font, FC_INDEX, 0, &index);
@@ -193,12 +181,12 @@ void build(Database &db)
         FcBool variable = FcFalse;
         FcPatternGetBool(font, FC_VARIABLE, 0, &variable);
         if (member.face.file.isEmpty() || index < 0 || variable)
-            continue;
+            return;
         member.face.index = index;
         QString family = legacyFamily(font);
         // Names beginning with a full stop are the system's private fonts.
         if (family.isEmpty() || family.startsWith(u'.'))
-            continue;
+            return;
         if (member.face.instance() > 0)
             family = instanceFamily(family, fcString(font, FC_STYLE));
 
@@ -233,8 +221,7 @@ void build(Database &db)
         }
         db.byFaceKey.insert(faceKey(member.face.file, member.face.index), known);
         db.families[known].members.push_back(std::move(member));
-    }
-    FcConfigDestroy(config);
+    });
 
     // A name that does not survive the 8-bit code page is found by its 8-bit form too.
     const CodePage &page = ansiCodePage();
@@ -771,6 +758,20 @@ void awaitConfiguration()
         configurationLoaded().wait();
     else
         FcInit();
+}
+
+void forEachConfiguredFace(const std::function<void(FcPattern *)> &visit)
+{
+    FcConfig *config = FcConfigReference(nullptr);
+    if (config == nullptr)
+        return;
+    for (const FcSetName which : {FcSetSystem, FcSetApplication}) {
+        if (const FcFontSet *set = FcConfigGetFonts(config, which)) {
+            for (int i = 0; i < set->nfont; ++i)
+                visit(set->fonts[i]);
+        }
+    }
+    FcConfigDestroy(config);
 }
 
 std::optional<FaceFile> fontconfigMatch(const QString &name)

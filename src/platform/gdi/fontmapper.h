@@ -16,6 +16,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+struct _FcPattern;
+
 namespace gv {
 
 // One face of a font file: the file and the face's index in it.
@@ -216,6 +218,11 @@ void awaitConfiguration();
 
 // The face fontconfig would give for a name, as a file and index (for tests and tools).
 std::optional<FaceFile> fontconfigMatch(const QString &name);
+
+// Calls visit with the pattern of every face of fontconfig's configuration (the system's
+// fonts and those the program added), read in place: what FcFontList lists, without a copy
+// of each pattern. The configuration stays alive while it runs, whatever other threads do.
+void forEachConfiguredFace(const std::function<void(_FcPattern *)> &visit);
 
 // The name the font list shows for a family whose own name is name, given the names taken
 // already (case-folded): control characters become spaces; a name that the 8-bit code
