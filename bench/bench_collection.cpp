@@ -209,6 +209,18 @@ void BM_OpenCjkSampleFile(benchmark::State &state)
 }
 BENCHMARK(BM_OpenCjkSampleFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// fontconfig's faces read into the list of families, as the list-reading thread does at every
+// start (fontconfig's configuration is loaded by then, as here after the first round).
+void BM_ReadFontList(benchmark::State &state)
+{
+    for (auto _ : state) {
+        gv::FontMapper fonts;
+        const QStringList families = fonts.families();
+        state.counters["families"] = double(families.size());
+    }
+}
+BENCHMARK(BM_ReadFontList)->Unit(benchmark::kMillisecond);
+
 // Every entry of the font list shown once on the preview line, as walking the list with the
 // arrow keys shows them, with a face store of its own: resident memory at the end against the
 // start (rss_growth_mb) and at its highest (rss_peak_growth_mb).

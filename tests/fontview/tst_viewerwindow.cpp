@@ -283,34 +283,32 @@ void TestViewerWindow::installedStateFromContent()
 
 void TestViewerWindow::installedCheckAnswersBySignal()
 {
-    // The search runs beside the window and its answer comes back as a queued signal,
-    // taken on the window's thread; the window does not wait for it.
+    // The search runs beside the window from its making and its answer comes back as a
+    // queued signal, taken on the window's thread; the window does not wait for it.
     QList<std::pair<quint64, QString>> answers;
     const QString seed = QStringLiteral(GLYVARIN_FUZZ_CORPUS "/fontview_truetype/ttf");
     {
         ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
         window.setFontsFolder(m_dir->filePath("empty"));
+        auto *install = window.findChild<QPushButton *>("Install");
+        QCOMPARE(install->text(), QStringLiteral("&Install"));
+        QTRY_COMPARE(install->text(), QStringLiteral("Installed"));
         connect(
             &window, &ViewerWindow::installedChecked, &window,
             [&](quint64 check, const QString &file) {
                 answers.append({check, file});
             },
             Qt::QueuedConnection);
-        auto *install = window.findChild<QPushButton *>("Install");
-        QCOMPARE(install->text(), QStringLiteral("&Install"));
-        QTRY_COMPARE(answers.size(), 1);
-        QCOMPARE(answers[0].second, fixtures::DejaVuSans);
-        QCOMPARE(install->text(), QStringLiteral("Installed"));
 
         // Another font shown before the answer for the first has come: that answer is not
         // taken for the new font.
         window.openFile(fixtures::DejaVuSans);
-        QCoreApplication::processEvents(); // its search starts
+        QCoreApplication::processEvents();
         window.openFile(seed);
-        QTRY_COMPARE(answers.size(), 3);
-        QVERIFY(answers[1].first < answers[2].first);
-        QCOMPARE(answers[1].second, fixtures::DejaVuSans);
-        QCOMPARE(answers[2].second, QString());
+        QTRY_COMPARE(answers.size(), 2);
+        QVERIFY(answers[0].first < answers[1].first);
+        QCOMPARE(answers[0].second, fixtures::DejaVuSans);
+        QCOMPARE(answers[1].second, QString());
         QCOMPARE(window.findChild<QPushButton *>("Install")->text(), QStringLiteral("&Install"));
     }
     // Windows that go while their search runs wait for it; nothing reaches them after.
@@ -360,8 +358,13 @@ void TestViewerWindow::fontCacheOutlivesTheWindow()
     QVERIFY(fixtures::writeAll(program, "#!/bin/sh\nsleep 1\necho done > \"$1/refreshed\"\n"));
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::ExeOwner));
     const QString fonts = m_dir->filePath("fonts");
+    // A font that is not installed: the answer that an installed one is installed already
+    // may come before the click.
+    const QString font = m_dir->filePath("Glyvarin Seed.ttf");
+    QVERIFY(fixtures::writeAll(
+        font, fixtures::readAll(QStringLiteral(GLYVARIN_FUZZ_CORPUS "/fontview_truetype/ttf"))));
     {
-        ViewerWindow window(loadFontFile(fixtures::DejaVuSans));
+        ViewerWindow window(loadFontFile(font));
         window.setFontsFolder(fonts);
         window.setFontCacheProgram(program);
         window.show();
