@@ -762,6 +762,9 @@ void awaitConfiguration()
 
 void forEachConfiguredFace(const std::function<void(FcPattern *)> &visit)
 {
+    // As FcFontList does: fonts added or removed since the configuration was loaded are
+    // taken in once fontconfig's rescan interval has passed.
+    FcInitBringUptoDate();
     FcConfig *config = FcConfigReference(nullptr);
     if (config == nullptr)
         return;
