@@ -97,33 +97,42 @@ const GammaTables &gammaTables()
 
 // Puts black ink of a coverage into an image of 32-bit pixels at a position, within clip,
 // as the toolkit blends a glyph's coverage: plainly, or in linear light.
-void blendCoverage(QImage &target, const QRect &clip, QPoint at, const QImage &coverage,
-                   bool gammaBlended)
+// Calls blend(pixel, cover) for every pixel of target within clip that the coverage (placed
+// at at) covers at all.
+template <class Blend>
+void forEachCovered(QImage &target, const QRect &clip, QPoint at, const QImage &coverage,
+                    Blend blend)
 {
     const QRect area = QRect(at, coverage.size()) & clip & target.rect();
     if (area.isEmpty())
         return;
     uchar *bits = target.bits();
     const qsizetype stride = target.bytesPerLine();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *src = coverage.constScanLine(y - at.y()) - at.x();
+        auto *dst = reinterpret_cast<QRgb *>(bits + y * stride);
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (const uint cover = src[x])
+                blend(dst[x], cover);
+        }
+    }
+}
+
+void blendCoverage(QImage &target, const QRect &clip, QPoint at, const QImage &coverage,
+                   bool gammaBlended)
+{
     if (!gammaBlended) {
         // The toolkit's plain blend: every channel times (255 - cover) / 255, rounded as it
         // rounds, two channels at a time.
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const uchar *src = coverage.constScanLine(y - at.y()) - at.x();
-            auto *dst = reinterpret_cast<QRgb *>(bits + y * stride);
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const uint cover = src[x];
-                if (cover == 0)
-                    continue;
-                const uint keep = 255 - cover;
-                const uint d = dst[x];
-                uint rb = (d & 0xff00ff) * keep;
-                rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
-                uint g = (d & 0x00ff00) * keep;
-                g = ((g + ((g >> 8) & 0x00ff00) + 0x008000) >> 8) & 0x00ff00;
-                dst[x] = 0xff000000u | rb | g;
-            }
-        }
+        forEachCovered(target, clip, at, coverage, [](QRgb &pixel, uint cover) {
+            const uint keep = 255 - cover;
+            const uint d = pixel;
+            uint rb = (d & 0xff00ff) * keep;
+            rb = ((rb + ((rb >> 8) & 0xff00ff) + 0x800080) >> 8) & 0xff00ff;
+            uint g = (d & 0x00ff00) * keep;
+            g = ((g + ((g >> 8) & 0x00ff00) + 0x008000) >> 8) & 0x00ff00;
+            pixel = 0xff000000u | rb | g;
+        });
         return;
     }
     const GammaTables &gamma = gammaTables();
@@ -132,21 +141,14 @@ void blendCoverage(QImage &target, const QRect &clip, QPoint at, const QImage &c
         const uint blended = (linear * keep + 127) / 255;
         return (gamma.fromLinear[blended >> 4] + 0x80) >> 8;
     };
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar *src = coverage.constScanLine(y - at.y()) - at.x();
-        auto *dst = reinterpret_cast<QRgb *>(bits + y * stride);
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const uint cover = src[x];
-            if (cover == 0)
-                continue;
-            const QRgb d = dst[x];
-            const uint keep = 255 - cover;
-            dst[x] = cover == 255
-                         ? 0xff000000u
-                         : qRgb(int(blend(uint(qRed(d)), keep)), int(blend(uint(qGreen(d)), keep)),
-                                int(blend(uint(qBlue(d)), keep)));
-        }
-    }
+    forEachCovered(target, clip, at, coverage, [&blend](QRgb &pixel, uint cover) {
+        const QRgb d = pixel;
+        const uint keep = 255 - cover;
+        pixel = cover == 255
+                    ? 0xff000000u
+                    : qRgb(int(blend(uint(qRed(d)), keep)), int(blend(uint(qGreen(d)), keep)),
+                           int(blend(uint(qBlue(d)), keep)));
+    });
 }
 
 } // namespace
