@@ -10,6 +10,8 @@
 // QT_SCALE_FACTOR=2 measures a screen of twice the density: the same logical sizes, and
 // surfaces of device pixels at that ratio (the offscreen screen is made large enough).
 
+#include "benchmain.h"
+
 #include "collection/collectionpage.h"
 #include "collection/commands.h"
 #include "collection/printcollection.h"
@@ -413,11 +415,5 @@ int main(int argc, char **argv)
         screens.close();
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
     }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gv::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,5 +1,7 @@
 // Start-up's font-list fill and the Display action's work, on the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. Run: build/bin/bench_display [--benchmark_filter=...]
+#include "benchmain.h"
+
 #include "font/display.h"
 #include "font/makefont.h"
 #include "platform/gdi/fontlist.h"
@@ -192,11 +194,5 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gv::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,6 +1,8 @@
 // The font viewer's drawing: the whole waterfall drawn again as the user types into the
 // sample line, and the choice of a face's samples. On the offscreen platform unless
 // QT_QPA_PLATFORM says otherwise. Run: build/bin/bench_fontview [--benchmark_filter=...]
+#include "benchmain.h"
+
 #include "fontview/fontfile.h"
 #include "fontview/fontsheet.h"
 #include "fontview/samplescript.h"
@@ -103,11 +105,5 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gv::bench::runBenchmarks<QApplication>(argc, argv);
 }

@@ -1,4 +1,6 @@
 // Opening large sample files (any file may be opened) and saving a full collection.
+#include "benchmain.h"
+
 #include "collection/samplefile.h"
 #include "collection/samplefilecommands.h"
 #include "collection/sampletable.h"
@@ -120,11 +122,5 @@ BENCHMARK(BM_SaveFullCollection)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return gv::bench::runBenchmarks<QCoreApplication>(argc, argv);
 }
