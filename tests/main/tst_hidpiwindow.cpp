@@ -4,6 +4,7 @@
 // the layout, picking and the surfaces' sizes stay in logical pixels.
 #include "font/display.h"
 #include "support/fontfixtures.h"
+#include "support/glyphrun.h"
 #include "support/ink.h"
 #include "support/mainwindowfixture.h"
 
@@ -121,24 +122,7 @@ QFont::HintingPreference configuredHinting(const QByteArray &family)
 QImage referenceDrawing(QSize size, const QByteArray &data, int pixelSize,
                         QFont::HintingPreference hinting, QPoint origin, const QString &text)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const QRawFont raw(data, pixelSize, hinting);
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    QList<QPointF> positions;
-    double pen = origin.x();
-    for (const QPointF &advance : raw.advancesForGlyphIndexes(glyphs)) {
-        positions.append(QPointF(pen, origin.y()));
-        pen += std::lround(advance.x());
-    }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    painter.drawGlyphRun(QPointF(0, 0), run);
-    return image;
+    return test::glyphsOnWhite(size, QRawFont(data, pixelSize, hinting), origin, text);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/gdi/shaping.h"
 #include "platform/gdi/text.h"
 #include "support/fontfixtures.h"
+#include "support/glyphrun.h"
 #include "support/ink.h"
 
 #include <QFile>
@@ -113,25 +114,8 @@ FileMetrics fileMetrics(const QString &path)
 QImage referenceDrawing(QSize size, const QString &path, int pixelSize, int x, int baseline,
                         const QString &text)
 {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    const QRawFont raw(fixtures::readAll(path), pixelSize);
-    const QList<quint32> glyphs = raw.glyphIndexesForString(text);
-    const QList<QPointF> advances = raw.advancesForGlyphIndexes(glyphs);
-    QList<QPointF> positions;
-    double pen = x;
-    for (const QPointF &advance : advances) {
-        positions.append(QPointF(pen, baseline));
-        pen += std::lround(advance.x());
-    }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
-    QPainter painter(&image);
-    painter.setPen(Qt::black);
-    painter.drawGlyphRun(QPointF(0, 0), run);
-    return image;
+    return test::glyphsOnWhite(size, QRawFont(fixtures::readAll(path), pixelSize),
+                               QPointF(x, baseline), text);
 }
 
 // Pixels whose grey differs by more than a trace.
@@ -178,13 +162,8 @@ QImage deviceReferenceDrawing(QSize deviceSize, const QString &path, int pixelSi
         positions.append(QPointF(onDevice(pen), onDevice(baseline)));
         pen += std::lround(advance.x()) + extra;
     }
-    QGlyphRun run;
-    run.setRawFont(device);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
     QPainter painter(&image);
-    painter.setPen(Qt::black);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    test::drawGlyphs(painter, device, glyphs, positions);
     if (underline) {
         const FileMetrics m = fileMetrics(path);
         const double scale = pixelSize * ratio / m.unitsPerEm;
@@ -1358,18 +1337,9 @@ void TestGdi::textInTheUsersCodePageIsDrawn()
 
     QImage expected(surface.size(), QImage::Format_RGB32);
     expected.fill(Qt::white);
-    QList<QPointF> positions;
-    double pen = 5;
-    for (const QPointF &advance : raw.advancesForGlyphIndexes(glyphs)) {
-        positions.append(QPointF(pen, 5 + font.ascent));
-        pen += std::lround(advance.x()) + extra;
-    }
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
     QPainter painter(&expected);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    test::drawGlyphs(painter, raw, glyphs,
+                     test::wholePixelPens(raw, glyphs, QPointF(5, 5 + font.ascent), extra));
     painter.end();
     DeleteObject(handle);
     QVERIFY(!isBlank(expected));
@@ -1477,12 +1447,8 @@ void TestGdi::shapedScriptsJoinAndRunRightToLeft()
     }
     const QRawFont raw = toolkitFace(font);
     QVERIFY(raw.isValid());
-    QGlyphRun run;
-    run.setRawFont(raw);
-    run.setGlyphIndexes(glyphs);
-    run.setPositions(positions);
     QPainter painter(&expected);
-    painter.drawGlyphRun(QPointF(0, 0), run);
+    test::drawGlyphs(painter, raw, glyphs, positions);
     painter.end();
     QVERIFY(!isBlank(expected));
     compareWithToolkit(font, surface.image(), expected);
