@@ -1,13 +1,13 @@
 #include "glyphtext.h"
 
 #include "platform/base/codepage.h"
+#include "platform/gdi/shaping.h"
 
 #include FT_ADVANCES_H
 #include FT_OUTLINE_H
 
 #include <hb-ft.h>
 #include <hb.h>
-#include <unicode/ubidi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -192,10 +192,6 @@ struct HbBufferDeleter
 {
     void operator()(hb_buffer_t *buffer) const { hb_buffer_destroy(buffer); }
 };
-struct BidiDeleter
-{
-    void operator()(UBiDi *bidi) const { ubidi_close(bidi); }
-};
 
 // A glyph to draw, placed by shaping (shaped) or by its own hinted advance.
 struct GlyphItem
@@ -266,36 +262,18 @@ std::vector<ShapedGlyph> shapeText(FT_Face face, const FaceSize &size, QStringVi
     std::unique_ptr<hb_buffer_t, HbBufferDeleter> buffer(hb_buffer_create());
 
     // The runs of one direction, in visual order.
-    struct Run
-    {
-        int start = 0;
-        int length = 0;
-        bool rtl = false;
-    };
-    std::vector<Run> runs;
-    UErrorCode error = U_ZERO_ERROR;
-    std::unique_ptr<UBiDi, BidiDeleter> bidi(ubidi_open());
-    if (bidi) {
-        ubidi_setPara(bidi.get(), reinterpret_cast<const UChar *>(text.utf16()), int32_t(length),
-                      UBIDI_DEFAULT_LTR, nullptr, &error);
-        const int32_t count = U_SUCCESS(error) ? ubidi_countRuns(bidi.get(), &error) : 0;
-        for (int32_t i = 0; U_SUCCESS(error) && i < count; ++i) {
-            int32_t start = 0;
-            int32_t runLength = 0;
-            const UBiDiDirection direction = ubidi_getVisualRun(bidi.get(), i, &start, &runLength);
-            runs.push_back({start, runLength, direction == UBIDI_RTL});
-        }
-    }
-    if (!U_SUCCESS(error) || runs.empty())
+    std::vector<DirectionRun> runs = visualRuns(text.first(length), true);
+    if (runs.empty())
         runs = {{0, int(length), false}};
 
     qint64 pen = 0;
-    for (const Run &run : runs) {
+    for (const DirectionRun &run : runs) {
         hb_buffer_clear_contents(buffer.get());
         // The whole line is the context: letters join across the ends of a run.
         hb_buffer_add_utf16(buffer.get(), reinterpret_cast<const uint16_t *>(text.utf16()),
                             int(length), unsigned(run.start), run.length);
-        hb_buffer_set_direction(buffer.get(), run.rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_set_direction(buffer.get(),
+                                run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_guess_segment_properties(buffer.get());
         hb_shape(font, buffer.get(), nullptr, 0);
         unsigned int count = 0;

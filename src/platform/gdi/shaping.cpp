@@ -9,6 +9,8 @@
 #include <hb.h>
 #include <unicode/ubidi.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -94,35 +96,25 @@ double shapeLine(const FontObject &font, QStringView text, QByteArrayView bytes,
         }
     };
     hb_font_t *shaper = shaperFor(*font.face);
-    const auto length = static_cast<int32_t>(text.size());
-    UErrorCode status = U_ZERO_ERROR;
-    UBiDi *bidi = ubidi_openSized(length, 0, &status);
-    const auto *units = reinterpret_cast<const UChar *>(text.utf16());
-    ubidi_setPara(bidi, units, length, UBIDI_LTR, nullptr, &status);
-    const int32_t runs = U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : 0;
-    if (shaper == nullptr || U_FAILURE(status)) {
-        ubidi_close(bidi);
+    const std::vector<DirectionRun> runs = visualRuns(text);
+    if (shaper == nullptr || runs.empty()) {
         nominal(0, text.size());
         return pen;
     }
 
+    const auto length = static_cast<int>(text.size());
     const double unitScale = double(font.pixelSize) / hb_face_get_upem(hb_font_get_face(shaper));
     hb_buffer_t *buffer = hb_buffer_create();
-    for (int32_t r = 0; r < runs; ++r) {
-        int32_t start = 0;
-        int32_t count = 0;
-        const UBiDiDirection direction = ubidi_getVisualRun(bidi, r, &start, &count);
-        const QStringView run = text.sliced(start, count);
-        if (direction == UBIDI_LTR && !needsShaping(run)) {
-            nominal(start, start + count);
+    for (const DirectionRun &run : runs) {
+        if (!run.rightToLeft && !needsShaping(text.sliced(run.start, run.length))) {
+            nominal(run.start, run.start + run.length);
             continue;
         }
         hb_buffer_clear_contents(buffer);
         // The whole line is the context: letters join across the run's ends as they should.
         hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text.utf16()), length,
-                            static_cast<unsigned>(start), count);
-        hb_buffer_set_direction(buffer,
-                                direction == UBIDI_RTL ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+                            static_cast<unsigned>(run.start), run.length);
+        hb_buffer_set_direction(buffer, run.rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
         hb_buffer_guess_segment_properties(buffer);
         hb_shape(shaper, buffer, nullptr, 0);
         unsigned int n = 0;
@@ -143,8 +135,30 @@ double shapeLine(const FontObject &font, QStringView text, QByteArrayView bytes,
         }
     }
     hb_buffer_destroy(buffer);
-    ubidi_close(bidi);
     return pen;
+}
+
+std::vector<DirectionRun> visualRuns(QStringView text, bool fromText)
+{
+    std::vector<DirectionRun> runs;
+    const auto length = static_cast<int32_t>(std::min<qsizetype>(text.size(), INT32_MAX));
+    if (length == 0)
+        return runs;
+    UErrorCode status = U_ZERO_ERROR;
+    UBiDi *bidi = ubidi_openSized(length, 0, &status);
+    ubidi_setPara(bidi, reinterpret_cast<const UChar *>(text.utf16()), length,
+                  fromText ? UBIDI_DEFAULT_LTR : UBIDI_LTR, nullptr, &status);
+    const int32_t count = U_SUCCESS(status) ? ubidi_countRuns(bidi, &status) : 0;
+    for (int32_t r = 0; U_SUCCESS(status) && r < count; ++r) {
+        int32_t start = 0;
+        int32_t runLength = 0;
+        const UBiDiDirection direction = ubidi_getVisualRun(bidi, r, &start, &runLength);
+        runs.push_back({start, runLength, direction == UBIDI_RTL});
+    }
+    ubidi_close(bidi);
+    if (U_FAILURE(status))
+        runs.clear();
+    return runs;
 }
 
 } // namespace gv

@@ -23,6 +23,19 @@ struct PlacedGlyph
     friend bool operator==(const PlacedGlyph &, const PlacedGlyph &) = default;
 };
 
+// A run of one direction in a line: where it starts and how long it is, in UTF-16 units.
+struct DirectionRun
+{
+    int start = 0;
+    int length = 0;
+    bool rightToLeft = false;
+};
+
+// The line's runs in visual order by the Unicode bidirectional algorithm (ICU), in a
+// left-to-right paragraph, or with fromText in one of the direction of the text's first strong
+// character. Empty for an empty line, or when ICU fails.
+std::vector<DirectionRun> visualRuns(QStringView text, bool fromText = false);
+
 // True for a code page whose text Windows shapes when it draws 8-bit text: Arabic (1256),
 // Hebrew (1255) and Thai (874).
 bool shapesText(const CodePage &page);
