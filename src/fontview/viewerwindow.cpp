@@ -326,8 +326,9 @@ void ViewerWindow::present(FontLoad load)
 void ViewerWindow::buildFontView(QWidget *content, QVBoxLayout *layout,
                                  std::shared_ptr<LinesAhead> ahead)
 {
-    // The page is measured first, its fonts loaded with it, while the session bus connects
-    // (main.cpp): the window's title and the first label wait for that connection.
+    // The page is measured first: it loads the toolkit's fonts while the sample lines are
+    // drawn ahead. The first label with text then waits while the toolkit connects to the
+    // session bus to learn whether a screen reader listens.
     m_sheet = std::make_unique<FontSheet>(*m_document, logicalDpiY(), font(), m_zoom, ahead,
                                           devicePixelRatioF());
 
