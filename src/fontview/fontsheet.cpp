@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QStringList>
 
-#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -87,8 +86,6 @@ LinesAhead::LinesAhead(const QByteArray &data, double dpi, int width, double sca
                              renderText(document.face(0), document.info(0).codes, text.size,
                                         text.text, deviceWidth)});
         }
-        // What this thread allocated and freed would stay with the process until it ends.
-        malloc_trim(0);
         return lines;
     });
 }
