@@ -68,6 +68,8 @@ class TestFsIo : public QObject
 private slots:
     void init();
     void readsWholeFileAndPrefix();
+    void readsLargeFilesWhole_data();
+    void readsLargeFilesWhole();
     void refusesWhatIsNoRegularFile_data();
     void refusesWhatIsNoRegularFile();
     void refusesTooLargeBeforeReading();
@@ -125,6 +127,38 @@ void TestFsIo::readsWholeFileAndPrefix()
     const auto empty = fs::readFile(path("empty"), 100);
     QVERIFY(empty.ok());
     QVERIFY(empty->isEmpty());
+}
+
+void TestFsIo::readsLargeFilesWhole_data()
+{
+    // Around the size from which the buffer's pages are mapped ahead, and sizes that end
+    // inside a page.
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("prefix");
+    QTest::newRow("below") << 256 * 1024 - 1 << 4096;
+    QTest::newRow("at") << 256 * 1024 << 256 * 1024;
+    QTest::newRow("above, odd") << 256 * 1024 + 1 << 300 * 1024 - 7;
+    QTest::newRow("megabytes") << 3 * 1024 * 1024 + 123 << 1024 * 1024 + 5;
+}
+
+void TestFsIo::readsLargeFilesWhole()
+{
+    QFETCH(int, size);
+    QFETCH(int, prefix);
+    // Every page different, so that a page read to the wrong place shows.
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 131 + i / 4096) & 0xff);
+    QVERIFY(fixtures::writeAll(path("large"), bytes));
+
+    const auto whole = fs::readFile(path("large"), size);
+    QVERIFY(whole.ok());
+    QVERIFY(*whole == bytes);
+
+    const auto start = fs::readFileStart(path("large"), prefix);
+    QVERIFY(start.ok());
+    QCOMPARE(start->size, qint64(size));
+    QVERIFY(start->bytes == bytes.left(prefix));
 }
 
 void TestFsIo::refusesWhatIsNoRegularFile_data()
