@@ -5,7 +5,6 @@
 #include <QFontMetrics>
 #include <QStringList>
 
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
