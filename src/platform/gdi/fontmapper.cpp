@@ -86,12 +86,10 @@ QString fcString(FcPattern *pattern, const char *object, int n = 0)
 // character become one space, so that a sample file's fields and lines stay whole.
 QString withoutControls(const QString &name)
 {
-    // Nearly every name is plain: kept as it is, without a copy.
+    // Nearly every name is plain: kept as it is (trimmed() shares a string it leaves whole).
     const auto isControl = [](QChar c) { return c.category() == QChar::Other_Control; };
-    if (std::none_of(name.cbegin(), name.cend(), isControl)) {
-        const bool spaced = !name.isEmpty() && (name.front().isSpace() || name.back().isSpace());
-        return spaced ? name.trimmed() : name;
-    }
+    if (std::none_of(name.cbegin(), name.cend(), isControl))
+        return name.trimmed();
     QString out;
     out.reserve(name.size());
     for (qsizetype i = 0; i < name.size(); ++i) {
