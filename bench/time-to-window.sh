@@ -14,6 +14,11 @@
 # folder that holds window_timer (default build), QUIET_MS how long the screen must stay
 # unchanged before the last paint counts as the last (default 500), RATIOS further pairs of
 # labels whose painted medians are compared ("glyvarin/floor fontview/label").
+#
+# The programs take the session bus of DBUS_SESSION_BUS_ADDRESS, if any; SESSION_BUS=1 gives
+# the rotation a bus of its own, as a desktop session has. Without a bus the toolkit forks,
+# the first time it asks whether a screen reader listens, to try to start one (dbus-launch
+# --autolaunch); the fork costs a program the more, the more memory it has written by then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=$1
@@ -29,9 +34,11 @@ for entry in "$@"; do
 done
 
 xvfb_pid=""
+bus_pid=""
 scratch=$(mktemp -d)
 cleanup() {
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "$bus_pid" ] && kill "$bus_pid" 2>/dev/null || true
     rm -rf "$scratch"
 }
 trap cleanup EXIT
@@ -45,6 +52,19 @@ exec 3<&-
 export DISPLAY=":$display_number"
 export QT_QPA_PLATFORM=xcb
 unset XDG_CONFIG_HOME XDG_CACHE_HOME XDG_DATA_HOME XDG_STATE_HOME GLYVARIN_WINDOW_STYLE
+
+if [ -n "${SESSION_BUS:-}" ]; then
+    command -v dbus-daemon >/dev/null || { echo "no dbus-daemon: install dbus" >&2; exit 1; }
+    mapfile -t bus < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+    [ "${#bus[@]}" -ge 2 ] || { echo "the session bus did not start" >&2; exit 1; }
+    export DBUS_SESSION_BUS_ADDRESS=${bus[0]}
+    bus_pid=${bus[1]}
+    echo "session bus: the rotation's own"
+elif [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    echo "session bus: $DBUS_SESSION_BUS_ADDRESS"
+else
+    echo "session bus: none"
+fi
 
 for ((i = 1; i <= runs; i++)); do
     for p in "${!labels[@]}"; do
