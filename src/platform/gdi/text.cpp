@@ -95,8 +95,6 @@ const GammaTables &gammaTables()
     return tables;
 }
 
-// Puts black ink of a coverage into an image of 32-bit pixels at a position, within clip,
-// as the toolkit blends a glyph's coverage: plainly, or in linear light.
 // Calls blend(pixel, cover) for every pixel of target within clip that the coverage (placed
 // at at) covers at all.
 template <class Blend>
@@ -118,6 +116,8 @@ void forEachCovered(QImage &target, const QRect &clip, QPoint at, const QImage &
     }
 }
 
+// Puts black ink of a coverage into an image of 32-bit pixels at a position, within clip,
+// as the toolkit blends a glyph's coverage: plainly, or in linear light.
 void blendCoverage(QImage &target, const QRect &clip, QPoint at, const QImage &coverage,
                    bool gammaBlended)
 {
